@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+// The per-user settings store of application "Cantavo", section "Settings".
+// Every value is text; a key never written reads as "".
+// On Linux: $XDG_CONFIG_HOME/Cantavo/Cantavo.conf, group [Settings].
+class SettingsStore {
+public:
+  SettingsStore();                           // the user's store
+  explicit SettingsStore(QString filePath);  // a store in a given file (tests, the companion tool)
+  virtual ~SettingsStore() = default;
+
+  virtual QString GetSetting(const QString& key) const;
+  virtual void SaveSetting(const QString& key, const QString& text);
+
+  static QString DefaultFilePath();
+
+private:
+  QString filePath_;
+};

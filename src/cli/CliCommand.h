@@ -1,0 +1,31 @@
+#pragma once
+// Commands of cantavo-cli register themselves; main() dispatches by name.
+#include <QStringList>
+#include <QTextStream>
+
+struct CliCommand {
+  const char* name;
+  const char* usage;    // the arguments, for --help
+  const char* summary;  // one line, for --help
+  int (*run)(const QStringList& args);  // args after the command name; returns the exit code
+};
+
+// Exit codes shared by the commands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNegative = 1;  // the command ran, the answer is "no"
+inline constexpr int kExitUsage = 2;     // bad arguments or an unreadable input
+
+class CliCommandRegistration {
+public:
+  explicit CliCommandRegistration(const CliCommand& command);
+};
+
+const CliCommand* FindCliCommand(const QString& name);
+QString CliUsage();
+
+// Helpers for the commands.
+QTextStream& CliErr();
+// Reads FILE, or standard input when `path` is empty or "-"; false with a message on failure.
+bool ReadCliInput(const QString& path, QByteArray& bytes);
+// Writes text to standard output in UTF-8, exactly as given.
+void WriteCliText(const QString& text);

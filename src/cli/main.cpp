@@ -1,0 +1,84 @@
+// cantavo-cli: every piece of the lyrics pipeline, run on files and on the live
+// desktop without a window, through the same code the window uses.
+#include "cli/CliCommand.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+std::vector<CliCommand>& Commands() {
+  static std::vector<CliCommand> commands;
+  return commands;
+}
+}  // namespace
+
+CliCommandRegistration::CliCommandRegistration(const CliCommand& command) { Commands().push_back(command); }
+
+const CliCommand* FindCliCommand(const QString& name) {
+  for (const CliCommand& c : Commands())
+    if (name == QLatin1String(c.name)) return &c;
+  return nullptr;
+}
+
+QString CliUsage() {
+  std::vector<CliCommand> sorted = Commands();
+  std::sort(sorted.begin(), sorted.end(),
+            [](const CliCommand& a, const CliCommand& b) { return qstrcmp(a.name, b.name) < 0; });
+  QString text = QStringLiteral("Usage: cantavo-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
+  for (const CliCommand& c : sorted)
+    text += QStringLiteral("  %1 %2\n      %3\n").arg(QLatin1String(c.name), QLatin1String(c.usage),
+                                                     QLatin1String(c.summary));
+  text += QStringLiteral("\n  --help  show this list\n");
+  return text;
+}
+
+QTextStream& CliErr() {
+  static QTextStream err(stderr);
+  return err;
+}
+
+bool ReadCliInput(const QString& path, QByteArray& bytes) {
+  QFile file;
+  bool opened = path.isEmpty() || path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                             : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+  if (!opened) {
+    CliErr() << "cantavo-cli: cannot read " << path << ": " << file.errorString() << Qt::endl;
+    return false;
+  }
+  bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    CliErr() << "cantavo-cli: cannot read " << (path.isEmpty() ? QStringLiteral("standard input") : path) << ": "
+             << file.errorString() << Qt::endl;
+    return false;
+  }
+  return true;
+}
+
+void WriteCliText(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
+  std::fflush(stdout);
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  if (args.isEmpty()) {
+    CliErr() << CliUsage();
+    return kExitUsage;
+  }
+  const QString name = args.takeFirst();
+  if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+    std::fputs(CliUsage().toUtf8().constData(), stdout);
+    return kExitOk;
+  }
+  const CliCommand* command = FindCliCommand(name);
+  if (!command) {
+    CliErr() << "cantavo-cli: unknown command \"" << name << "\"\n\n" << CliUsage();
+    return kExitUsage;
+  }
+  return command->run(args);
+}

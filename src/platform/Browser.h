@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The embedded browser that loads the search results page (`webgoogle`).
+// Navigate returns at once; the page loads in the background. Busy is true
+// from Navigate until the page's completion has been handled. One completion
+// per loaded top-level page is reported through the DocumentComplete handler,
+// on the UI thread, with Application() as its source.
+class Browser {
+public:
+  using DocumentCompleteHandler = std::function<void(const void* source, const QString& address)>;
+
+  virtual ~Browser() = default;
+
+  virtual void Navigate(const QString& address) = 0;
+  virtual bool Busy() const = 0;
+  // "http:///" until the first page has loaded, then the final address of the page.
+  virtual QString LocationURL() const = 0;
+  // The browser's own top-level object; compared by identity with an event's source.
+  virtual const void* Application() const = 0;
+  // The loaded document's links: absolute addresses, in document order.
+  virtual QStringList DocumentLinks() const = 0;
+
+  void SetDocumentCompleteHandler(DocumentCompleteHandler handler) { onDocumentComplete_ = std::move(handler); }
+
+protected:
+  DocumentCompleteHandler onDocumentComplete_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+
+// Blocking HTTP client used for every page download (libcurl): redirects
+// followed, the standard proxy variables honoured, a desktop browser's
+// User-Agent, "Cache-Control: no-cache", and hard limits.
+struct DownloadLimits {
+  std::chrono::milliseconds connectTimeout{10'000};
+  std::chrono::milliseconds totalTimeout{30'000};
+  qint64 maxBodyBytes = 16 * 1024 * 1024;
+  int maxRedirects = 10;
+};
+
+struct DownloadResult {
+  bool ok = false;          // a whole body arrived with a status below 400
+  QByteArray body;
+  QByteArray contentType;   // the response's Content-Type header, as sent
+  QString finalAddress;     // after redirects
+  long status = 0;          // HTTP status, 0 when none arrived
+  QString error;            // why it failed, for people
+};
+
+class Downloader {
+public:
+  explicit Downloader(DownloadLimits limits = {});
+  virtual ~Downloader() = default;
+  virtual DownloadResult Get(const QString& address) const;
+  const DownloadLimits& Limits() const { return limits_; }
+
+private:
+  DownloadLimits limits_;
+};

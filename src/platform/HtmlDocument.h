@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// A render that could not finish (markup beyond the parser's time or memory
+// limits, or the parser helper missing). Callers treat it as a run-time error.
+class RenderFailure : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Stands in for the system's HTML document: a body whose innerHTML is set to
+// markup, read back as innerText, as if the body were displayed with the
+// default style sheet. Parsing runs in a helper process under hard limits.
+namespace HtmlDocument {
+
+// innerText of a body whose innerHTML is `markup`, with CR LF line ends.
+// Throws RenderFailure.
+QString RenderInnerText(const QString& markup);
+
+// The addresses of the page's <a href> and <area href> elements in document
+// order, resolved against the first <base href> and the page's own address.
+// Throws RenderFailure.
+QStringList Links(const QString& page, const QString& pageAddress);
+
+// Page bytes to text: BOM, then the charset of `contentType`, then a
+// <meta> declaration in the first 1024 bytes, else windows-1252.
+QString DecodePage(const QByteArray& bytes, const QByteArray& contentType = {});
+
+}  // namespace HtmlDocument
