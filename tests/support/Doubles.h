@@ -1,0 +1,98 @@
+#pragma once
+// Test doubles of the platform pieces, and a bundle of Services for tests of
+// the deciding code. The lyrics store and the settings are real files in a
+// temporary folder.
+
+#include "app/MainState.h"
+#include "app/MessageBox.h"
+#include "app/Services.h"
+#include "app/SettingsStore.h"
+#include "fetch/LyricsStore.h"
+#include "fetch/PageFetch.h"
+#include "platform/Browser.h"
+#include "platform/WindowTitles.h"
+
+#include <QDir>
+#include <QHash>
+#include <QTemporaryDir>
+#include <optional>
+
+class RecordingMessageBox : public MessageBox {
+public:
+  void Show(const QString& text) override { shown.append(text); }
+  QStringList shown;
+};
+
+class FakeBrowser : public Browser {
+public:
+  void Navigate(const QString& address) override { navigated.append(address); }
+  bool Busy() const override { return busy; }
+  QString LocationURL() const override { return location; }
+  const void* Application() const override { return this; }
+  QStringList DocumentLinks() const override { return links; }
+
+  // Raises DocumentComplete as the real browser would for a top-level page.
+  void Complete(const void* source, const QString& address) {
+    if (onDocumentComplete_) onDocumentComplete_(source, address);
+  }
+
+  QStringList navigated;
+  bool busy = false;
+  QString location = QStringLiteral("http:///");
+  QStringList links;
+};
+
+// Serves pages by address; an address without a page is a failed download.
+class FakePageFetcher : public PageFetcher {
+public:
+  void FetchResultPage(MainState& state) override {
+    const QString address = state.resultatlista.SelectedText();
+    fetched.append(address);
+    if (unreadable.contains(address)) throw std::runtime_error("page file unreadable");
+    auto it = pages.constFind(address);
+    if (it != pages.constEnd()) state.kjelde.Text = *it;
+  }
+
+  QHash<QString, QString> pages;
+  QStringList unreadable;
+  QStringList fetched;
+};
+
+class FakeWindowTitles : public WindowTitles {
+public:
+  Handle FindWindow(const QString& className) override {
+    const int i = int(classes.indexOf(className));
+    return i < 0 ? 0 : Handle(i + 1);
+  }
+  int GetWindowTextLength(Handle window) override { return int(titles.value(int(window) - 1).size()); }
+  QString GetWindowText(Handle window, int maxCount) override {
+    return titles.value(int(window) - 1).left(qMax(0, maxCount - 1));
+  }
+  void SetWindow(const QString& className, const QString& title) {
+    const int i = int(classes.indexOf(className));
+    if (i < 0) {
+      classes.append(className);
+      titles.append(title);
+    } else {
+      titles[i] = title;
+    }
+  }
+
+  QStringList classes;
+  QStringList titles;
+};
+
+// Everything a lookup, a walk or a poll needs, with the store in a fresh
+// temporary lyrics folder and the settings in a temporary file.
+struct TestServices {
+  QTemporaryDir dir;
+  QString lyricsFolder = dir.path() + QStringLiteral("/lyrics");
+  bool folderMade = QDir().mkpath(lyricsFolder);
+  LyricsStore store{lyricsFolder};
+  SettingsStore settings{dir.path() + QStringLiteral("/Cantavo.conf")};
+  FakeBrowser browser;
+  FakePageFetcher fetcher;
+  RecordingMessageBox messages;
+  FakeWindowTitles windows;
+  Services services{store, settings, browser, fetcher, messages, windows};
+};
