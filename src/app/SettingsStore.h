@@ -3,7 +3,8 @@
 
 // The per-user settings store of application "Cantavo", section "Settings".
 // Every value is text; a key never written reads as "".
-// On Linux: $XDG_CONFIG_HOME/Cantavo/Cantavo.conf, group [Settings].
+// On Linux: $XDG_CONFIG_HOME/Cantavo/Cantavo.conf, group [Settings]; on
+// Windows the registry key where the classic settings store keeps them.
 class SettingsStore {
 public:
   SettingsStore();                           // the user's store
@@ -13,8 +14,10 @@ public:
   virtual QString GetSetting(const QString& key) const;
   virtual void SaveSetting(const QString& key, const QString& text);
 
+  // The user's store: a file path, or on Windows a registry path.
   static QString DefaultFilePath();
 
 private:
   QString filePath_;
+  bool registry_ = false;  // filePath_ names a registry key, not an INI file
 };

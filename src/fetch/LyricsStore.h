@@ -1,5 +1,9 @@
 #pragma once
+#include "fetch/LyricsFolderIndex.h"
+#include "fetch/StoreFailure.h"
+
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct MainState;
@@ -17,7 +21,7 @@ public:
   const QString& Folder() const { return folder_; }
 
   // Folder + the key with every "/" replaced by "_" + ".mll"; "" when the key
-  // would name a file outside the folder.
+  // would name a file outside the folder, or none at all (a NUL in it).
   QString LyricsFilePath(const QString& songKey) const;
 
   // The path of the song's stored file, matched exactly first and then without
@@ -40,9 +44,18 @@ public:
   // from kjelde; a failure is shown through `messages` and goes no further.
   void SaveLyrics(const MainState& state, MessageBox& messages);
 
-  // The "Save Lyrics" menu command.
+  // The "Save Lyrics" menu command: opens the file, shows "Saved as: " + key,
+  // then writes the view text of the moment of the click; a failure shows
+  // "Could not save " + key + ": " + the reason.
   void menusave_Click(const MainState& state, MessageBox& messages);
 
 private:
+  // Opens the song's file for writing (the stored one, in whatever letter
+  // case, else the key's own path), calls `onceOpen`, then writes text + CR LF
+  // and puts the new file in place of the old one.
+  std::optional<StoreFailure> Save(const QString& songKey, const QString& text,
+                                   const std::function<void()>& onceOpen = {});
+
   QString folder_;
+  mutable LyricsFolderIndex index_;
 };

@@ -1,0 +1,8 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The bytes of a lyrics file as text: UTF-8 when they are valid UTF-8 (a
+// leading byte-order mark is dropped), else windows-1252, the single-byte code
+// page that older stores were written in. Nothing else is changed.
+QString DecodeLyricsFile(const QByteArray& bytes);

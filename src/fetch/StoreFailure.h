@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// Why a lyrics file could not be written, in the classic run-time error terms
+// that the save messages are worded in.
+enum class StoreFailure { PathNotFound, PermissionDenied, DiskFull, PathFileAccess, BadFileName };
+
+// "Path not found" and the like.
+QString StoreFailureDescription(StoreFailure failure);
+// 76 and the like.
+int StoreFailureNumber(StoreFailure failure);
+// The automatic save's message: description, number and "ww" with nothing between.
+QString StoreFailureMessage(StoreFailure failure);
+
+// The operating system's last error, read right after a failing file call:
+// errno, or on Windows GetLastError(). Cleared before each call whose failure
+// is to be told apart, so 0 means the failure was Qt's own finding.
+int LastOsError();
+void ClearOsError();
+// The classic failure for an operating system error; nullopt for 0.
+std::optional<StoreFailure> StoreFailureFromOsError(int error);

@@ -1,0 +1,170 @@
+#include "lookup/StartLookup.h"
+
+#include "support/Doubles.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kDefaultPrefix = QStringLiteral("http://www.google.com/pda?hl=en&num=20&q=allintitle:");
+
+// The state of a window that already shows one song, with a finished walk.
+MainState ShowingAnotherSong() {
+  MainState state;
+  state.kjelde.Text = QStringLiteral("previous lyrics\r\n");
+  state.parsa.Text = QStringLiteral("True");
+  state.parsa.Tag = QStringLiteral("previous - song");
+  state.Caption = QStringLiteral("Previous - Song");
+  state.SongBeforeSearch = QStringLiteral("older - song");
+  state.resultatlista.entries = {QStringLiteral("http://www.example.com/a.html")};
+  state.resultatlista.ListIndex = 0;
+  state.menunextres.Enabled = true;
+  state.menusave.Enabled = true;
+  state.menuonlinemode.Checked = true;
+  return state;
+}
+
+void ExpectSameState(const MainState& actual, const MainState& expected) {
+  EXPECT_EQ(actual.kjelde.Text, expected.kjelde.Text);
+  EXPECT_EQ(actual.kjelde.MousePointer, expected.kjelde.MousePointer);
+  EXPECT_EQ(actual.parsa.Text, expected.parsa.Text);
+  EXPECT_EQ(actual.parsa.Tag, expected.parsa.Tag);
+  EXPECT_EQ(actual.Caption, expected.Caption);
+  EXPECT_EQ(actual.SongBeforeSearch, expected.SongBeforeSearch);
+  EXPECT_EQ(actual.resultatlista.entries, expected.resultatlista.entries);
+  EXPECT_EQ(actual.resultatlista.ListIndex, expected.resultatlista.ListIndex);
+  EXPECT_EQ(actual.menunextres.Enabled, expected.menunextres.Enabled);
+  EXPECT_EQ(actual.menusave.Enabled, expected.menusave.Enabled);
+}
+
+class StartLookupTest : public ::testing::Test {
+protected:
+  TestServices t;
+
+  void Store(const QString& fileName, const QByteArray& bytes) {
+    QFile file(t.lyricsFolder + QLatin1Char('/') + fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+};
+
+struct OutcomeCase {
+  const char* name;
+  bool stored;
+  bool online;
+  bool fromDialog;
+  LookupOutcome outcome;
+};
+
+class StartLookupOutcomeTest : public StartLookupTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+// The key is typed in other letters than the stored file's name.
+TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
+  const OutcomeCase& c = GetParam();
+  if (c.stored) Store(QStringLiteral("metallica - one.mll"), "Stored\r\nlyrics\r\n");
+  MainState state = ShowingAnotherSong();
+  state.menuonlinemode.Checked = c.online;
+  const QString key = QStringLiteral("Metallica - one");
+
+  MainState expected = state;
+  switch (c.outcome) {
+    case LookupOutcome::FromStore:
+      expected.kjelde.Text = QStringLiteral("Stored\r\nlyrics\r\n");
+      expected.Caption = c.fromDialog ? QStringLiteral("Cantavo: Metallica - One") : QStringLiteral("Metallica - One");
+      expected.parsa.Tag = key;
+      break;
+    case LookupOutcome::SearchSent:
+      expected.parsa.Text = QString();
+      expected.parsa.Tag = key;
+      expected.kjelde.MousePointer = PointerShape::Wait;
+      break;
+    case LookupOutcome::NothingDone:
+      break;
+  }
+  if (c.fromDialog && c.outcome != LookupOutcome::NothingDone) expected.SongBeforeSearch = QStringLiteral("previous - song");
+
+  EXPECT_EQ(StartLookup(state, t.services, key, c.fromDialog), c.outcome);
+  ExpectSameState(state, expected);
+  const QStringList navigated =
+      c.outcome == LookupOutcome::SearchSent ? QStringList{kDefaultPrefix + QStringLiteral("Metallica%20one%20lyrics")}
+                                             : QStringList{};
+  EXPECT_EQ(t.browser.navigated, navigated);
+  EXPECT_TRUE(t.messages.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothCallers, StartLookupOutcomeTest,
+    ::testing::Values(OutcomeCase{"StoredFromPoll", true, true, false, LookupOutcome::FromStore},
+                      OutcomeCase{"StoredFromDialog", true, true, true, LookupOutcome::FromStore},
+                      OutcomeCase{"StoredOffline", true, false, false, LookupOutcome::FromStore},
+                      OutcomeCase{"SearchFromPoll", false, true, false, LookupOutcome::SearchSent},
+                      OutcomeCase{"SearchFromDialog", false, true, true, LookupOutcome::SearchSent},
+                      OutcomeCase{"OfflineFromPoll", false, false, false, LookupOutcome::NothingDone},
+                      OutcomeCase{"OfflineFromDialog", false, false, true, LookupOutcome::NothingDone}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+struct SearchCase {
+  const char16_t* key;
+  const char16_t* searchText;
+  const char* encoded;  // the search text as it ends the request address
+};
+
+class SearchAddressTest : public StartLookupTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchAddressTest, SearchTextLosesEverySpaceHyphenAndTravelsWhole) {
+  const QString key = QString::fromUtf16(GetParam().key);
+  EXPECT_EQ(SearchText(key), QString::fromUtf16(GetParam().searchText));
+
+  MainState state = ShowingAnotherSong();
+  ASSERT_EQ(StartLookup(state, t.services, key, false), LookupOutcome::SearchSent);
+  EXPECT_EQ(t.browser.navigated, QStringList{kDefaultPrefix + QLatin1String(GetParam().encoded)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SearchAddressTest,
+    ::testing::Values(
+        SearchCase{u"metallica - one", u"metallica one lyrics", "metallica%20one%20lyrics"},
+        SearchCase{u"artist -title", u"artisttitle lyrics", "artisttitle%20lyrics"},
+        SearchCase{u"AC-DC - Thunder", u"AC-DC Thunder lyrics", "AC-DC%20Thunder%20lyrics"},
+        SearchCase{u"AC/DC - Back In Black", u"AC/DC Back In Black lyrics", "AC%2FDC%20Back%20In%20Black%20lyrics"},
+        // One pass: the " -" that the removal brings together stays.
+        SearchCase{u"a  --b", u"a -b lyrics", "a%20-b%20lyrics"},
+        SearchCase{u"Simon & Garfunkel - The Boxer", u"Simon & Garfunkel The Boxer lyrics",
+                   "Simon%20%26%20Garfunkel%20The%20Boxer%20lyrics"},
+        SearchCase{u"C# - 100% + more", u"C# 100% + more lyrics", "C%23%20100%25%20%2B%20more%20lyrics"},
+        SearchCase{u"Björk - Jóga", u"Björk Jóga lyrics", "Bj%C3%B6rk%20J%C3%B3ga%20lyrics"}));
+
+TEST_F(StartLookupTest, SlashedKeyIsLookedUpUnderUnderscores) {
+  Store(QStringLiteral("AC_DC - Back In Black.mll"), "Back in black\r\n");
+  MainState state = ShowingAnotherSong();
+  EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("ac/dc - back in black"), false), LookupOutcome::FromStore);
+  EXPECT_EQ(state.kjelde.Text, QStringLiteral("Back in black\r\n"));
+  EXPECT_EQ(state.Caption, QStringLiteral("Ac/dc - Back In Black"));
+}
+
+TEST_F(StartLookupTest, SearchHostComesFromTheSettings) {
+  EXPECT_EQ(SearchUrlPrefix(t.services), kDefaultPrefix);
+  t.settings.SaveSetting(QStringLiteral("SearchHost"), QStringLiteral("127.0.0.1:8080"));
+  EXPECT_EQ(SearchUrlPrefix(t.services), QStringLiteral("http://127.0.0.1:8080/pda?hl=en&num=20&q=allintitle:"));
+}
+
+#ifdef Q_OS_LINUX
+// A stored file that cannot be read: reading the start of the process's own
+// memory fails, for root as well.
+TEST_F(StartLookupTest, UnreadableStoredFileIsReportedInTheViewAndNothingElseChanges) {
+  const QString path = t.lyricsFolder + QStringLiteral("/Broken - Song.mll");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
+  for (const bool fromDialog : {false, true}) {
+    MainState state = ShowingAnotherSong();
+    MainState expected = state;
+    EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("Broken - Song"), fromDialog), LookupOutcome::NothingDone);
+    EXPECT_TRUE(state.kjelde.Text.startsWith(QStringLiteral("Could not read ") + path + QStringLiteral(": ")))
+        << state.kjelde.Text.toStdString();
+    EXPECT_GT(state.kjelde.Text.size(), (QStringLiteral("Could not read ") + path + QStringLiteral(": ")).size());
+    expected.kjelde.Text = state.kjelde.Text;
+    ExpectSameState(state, expected);
+  }
+  EXPECT_TRUE(t.browser.navigated.isEmpty());
+}
+#endif
+}  // namespace
