@@ -6,12 +6,13 @@ struct MainState;
 class Downloader;
 
 // Puts the page of the selected result entry into the lyrics view.
-// A failed download leaves the view as it was; a page that cannot be read
-// back throws (the extractor turns that into "False").
+// A failed download leaves the view as it was and returns false, so that an
+// empty page that did arrive can be told from one that did not; a page that
+// cannot be read back throws (the extractor turns that into "False").
 class PageFetcher {
 public:
   virtual ~PageFetcher() = default;
-  virtual void FetchResultPage(MainState& state) = 0;
+  virtual bool FetchResultPage(MainState& state) = 0;
 };
 
 // Downloads `address` into `localFile`; true on success. `contentType`, when
@@ -23,7 +24,7 @@ bool DownloadToFile(const Downloader& downloader, const QString& address, const 
 class WebPageFetcher : public PageFetcher {
 public:
   explicit WebPageFetcher(const Downloader& downloader) : downloader_(downloader) {}
-  void FetchResultPage(MainState& state) override;
+  bool FetchResultPage(MainState& state) override;
 
 private:
   const Downloader& downloader_;

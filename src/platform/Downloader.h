@@ -5,7 +5,9 @@
 
 // Blocking HTTP client used for every page download (libcurl): redirects
 // followed, the standard proxy variables honoured, a desktop browser's
-// User-Agent, "Cache-Control: no-cache", and hard limits.
+// User-Agent, "Cache-Control: no-cache", and hard limits. Only http and https
+// addresses are fetched, also as redirect targets. Get may be called from
+// several threads at once.
 struct DownloadLimits {
   std::chrono::milliseconds connectTimeout{10'000};
   std::chrono::milliseconds totalTimeout{30'000};
@@ -15,8 +17,9 @@ struct DownloadLimits {
 
 struct DownloadResult {
   bool ok = false;          // a whole body arrived with a status below 400
-  QByteArray body;
-  QByteArray contentType;   // the response's Content-Type header, as sent
+  QByteArray body;          // the page, or the error page of a status >= 400;
+                            // empty when the transfer itself failed
+  QByteArray contentType;   // the final response's Content-Type header, as sent
   QString finalAddress;     // after redirects
   long status = 0;          // HTTP status, 0 when none arrived
   QString error;            // why it failed, for people

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QTemporaryDir>
 #include <optional>
+#include <stdexcept>
 
 class RecordingMessageBox : public MessageBox {
 public:
@@ -29,28 +30,38 @@ public:
   bool Busy() const override { return busy; }
   QString LocationURL() const override { return location; }
   const void* Application() const override { return this; }
-  QStringList DocumentLinks() const override { return links; }
+  QStringList DocumentLinks() const override {
+    if (linksUnreadable) throw std::runtime_error("document unreadable");
+    return links;
+  }
 
   // Raises DocumentComplete as the real browser would for a top-level page.
   void Complete(const void* source, const QString& address) {
     if (onDocumentComplete_) onDocumentComplete_(source, address);
+  }
+  // Raises NavigateError as the real browser would for a page that failed.
+  void Fail(const QString& address, const QString& reason) {
+    if (onNavigateError_) onNavigateError_(address, reason);
   }
 
   QStringList navigated;
   bool busy = false;
   QString location = QStringLiteral("http:///");
   QStringList links;
+  bool linksUnreadable = false;
 };
 
 // Serves pages by address; an address without a page is a failed download.
 class FakePageFetcher : public PageFetcher {
 public:
-  void FetchResultPage(MainState& state) override {
+  bool FetchResultPage(MainState& state) override {
     const QString address = state.resultatlista.SelectedText();
     fetched.append(address);
     if (unreadable.contains(address)) throw std::runtime_error("page file unreadable");
     auto it = pages.constFind(address);
-    if (it != pages.constEnd()) state.kjelde.Text = *it;
+    if (it == pages.constEnd()) return false;
+    state.kjelde.Text = *it;
+    return true;
   }
 
   QHash<QString, QString> pages;
