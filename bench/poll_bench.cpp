@@ -1,0 +1,140 @@
+// The idle cost of one poll tick: the checked player plays the current song,
+// among 200 other top-level windows on a private X server, read through the
+// real X11 backend; and the tick when the checked player is not running at all.
+// Reported as the median over repetitions; the target is under 1 ms per tick.
+#include "app/MainState.h"
+#include "lookup/PollPlayer.h"
+#include "platform/X11WindowTitles.h"
+#include "players/PlayerReaders.h"
+#include "support/Doubles.h"
+#include "support/Xvfb.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr std::size_t kOtherWindows = 200;
+const char kPlayerTitle[] = "12. Metallica - One - Winamp";
+const char kPlayerSong[] = "Metallica - One";
+
+// The desktop: 200 ordinary windows and the player, made last so that it is
+// the last one in both the stacking order and the client list.
+class Desktop {
+public:
+  Desktop() : c_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(c_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    root_ = screen->root;
+    netWmName_ = Atom("_NET_WM_NAME");
+    utf8String_ = Atom("UTF8_STRING");
+    clientList_ = Atom("_NET_CLIENT_LIST");
+    for (std::size_t i = 0; i < kOtherWindows; ++i)
+      windows_.push_back(CreateWindow(screen, "app" + std::to_string(i), "App",
+                                      "Document " + std::to_string(i) + " - Editor"));
+    windows_.push_back(CreateWindow(screen, "winamp", "Winamp v1.x", kPlayerTitle));
+    Sync();
+  }
+  ~Desktop() { xcb_disconnect(c_); }
+
+  bool Ready() const { return !xcb_connection_has_error(c_) && windows_.size() == kOtherWindows + 1; }
+
+  void SetClientList(bool on) {
+    if (on)
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, root_, clientList_, XCB_ATOM_WINDOW, 32,
+                          std::uint32_t(windows_.size()), windows_.data());
+    else
+      xcb_delete_property(c_, root_, clientList_);
+    Sync();
+  }
+
+private:
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+  }
+
+  xcb_window_t CreateWindow(const xcb_screen_t* screen, const std::string& instance, const std::string& windowClass,
+                            const std::string& title) {
+    const xcb_window_t window = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const std::string wmClass = instance + '\0' + windowClass + '\0';
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        std::uint32_t(wmClass.size()), wmClass.data());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, netWmName_, utf8String_, 8,
+                        std::uint32_t(title.size()), title.data());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(title.size()), title.data());
+    xcb_map_window(c_, window);
+    return window;
+  }
+
+  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+  xcb_connection_t* c_;
+  xcb_window_t root_ = 0;
+  xcb_atom_t netWmName_ = 0, utf8String_ = 0, clientList_ = 0;
+  std::vector<xcb_window_t> windows_;
+};
+
+Desktop* desktop = nullptr;
+
+enum class Player { Playing, NotRunning };
+
+void PollTick(benchmark::State& bench, bool clientList, Player player) {
+  if (!desktop || !desktop->Ready()) {
+    bench.SkipWithError("no X server");
+    return;
+  }
+  desktop->SetClientList(clientList);
+  TestServices t;
+  X11WindowTitles windows;
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows};
+  MainState state;
+  // Not running: the checked player has no window, so every tick scans all windows.
+  (player == Player::Playing ? state.menuwinamp : state.menuxmplay).Checked = true;
+  state.menuonlinemode.Checked = true;
+  state.parsa.Tag = QString::fromLatin1(kPlayerSong);
+
+  for (auto _ : bench) {
+    PollPlayer(state, services);
+    benchmark::DoNotOptimize(state.Label2);
+  }
+  const QLatin1StringView expected(player == Player::Playing ? kPlayerSong : kWindowNotFound);
+  if (state.Label2 != expected || !t.browser.navigated.isEmpty())
+    bench.SkipWithError("the tick did not read what the player shows");
+}
+
+void BM_PollTick_RootChildren(benchmark::State& bench) { PollTick(bench, false, Player::Playing); }
+void BM_PollTick_ClientList(benchmark::State& bench) { PollTick(bench, true, Player::Playing); }
+void BM_PollTick_PlayerNotRunning(benchmark::State& bench) { PollTick(bench, true, Player::NotRunning); }
+
+BENCHMARK(BM_PollTick_RootChildren)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_ClientList)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_PlayerNotRunning)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Xvfb xvfb;
+  std::optional<Desktop> onDisplay;
+  // Never the user's own display: without the private server every run is skipped.
+  if (!xvfb.Display().empty() && setenv("DISPLAY", xvfb.Display().c_str(), 1) == 0) {
+    onDisplay.emplace();
+    desktop = &*onDisplay;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  desktop = nullptr;
+  return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/WindowTitles.h"
+
+#include <QHash>
+#include <cstdint>
+#include <vector>
+
+struct xcb_connection_t;
+
+// Window titles on an X server. The top-level windows are the window manager's
+// client list (_NET_CLIENT_LIST), else the root windows' children; a window has
+// a class when either part of its WM_CLASS equals it. Under Wine a player's
+// WM_CLASS is its exe name, so "Winamp v1.x" also matches "winamp.exe" and
+// "XMPLAY-MAIN" "xmplay.exe", in any letter case. The title is _NET_WM_NAME,
+// else WM_NAME.
+//
+// Without a usable X server (no DISPLAY, a server that went away, a Wayland
+// session without XWayland) no window is ever found, and nothing is reported.
+class X11WindowTitles : public WindowTitles {
+public:
+  // Opens a connection of its own to $DISPLAY.
+  X11WindowTitles();
+  // Works on a connection that someone else owns and keeps open (the GUI passes Qt's).
+  explicit X11WindowTitles(xcb_connection_t* sharedConnection);
+  ~X11WindowTitles() override;
+  X11WindowTitles(const X11WindowTitles&) = delete;
+  X11WindowTitles& operator=(const X11WindowTitles&) = delete;
+
+  Handle FindWindow(const QString& className) override;
+  int GetWindowTextLength(Handle window) override;
+  QString GetWindowText(Handle window, int maxCount) override;
+
+private:
+  using WindowId = std::uint32_t;
+  using Atom = std::uint32_t;
+
+  bool Usable() const;
+  void InternAtoms();
+  std::vector<WindowId> TopLevelWindows(WindowId root);
+  WindowId WindowOfClass(const std::vector<WindowId>& windows, const QString& className);
+  WindowId FirstWindowOfClass(const std::vector<WindowId>& windows, const QString& className);
+  // The title, or "" when the window has none or no longer exists.
+  QString ReadTitle(Handle window);
+
+  xcb_connection_t* connection_ = nullptr;
+  bool ownsConnection_ = false;
+  Atom netClientList_ = 0;
+  Atom netWmName_ = 0;
+  Atom utf8String_ = 0;
+  Atom compoundText_ = 0;
+
+  // The window last found for each class, asked first on the next call: a
+  // player's window stays the same from tick to tick, and asking one window is
+  // one request where a scan is one per top-level window. Its class is read
+  // afresh every time, so a window id that another program has taken over is
+  // never mistaken for the player.
+  QHash<QString, WindowId> lastFound_;
+};

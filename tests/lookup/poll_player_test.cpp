@@ -1,0 +1,129 @@
+#include "lookup/PollPlayer.h"
+#include "lookup/StartLookup.h"
+#include "players/PlayerReaders.h"
+#include "support/Doubles.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+const QString kNotFound = QString::fromLatin1(kWindowNotFound);
+
+struct PollCase {
+  const char* name;
+  bool busy = false;
+  bool winamp = false, wmp = false, xmplay = false;  // the checked player items
+  std::optional<QString> winampTitle{}, wmpTitle{}, xmplayTitle{};  // nullopt: no such window
+  QString label2{};  // before the poll
+  QString currentKey{};
+  QString songBeforeSearch{};
+  QString expectedLabel2{};
+  std::optional<QString> expectedLookup{};  // the key looked up; nullopt: none
+};
+
+const PollCase kCases[] = {
+    {.name = "browser busy: nothing is read",
+     .busy = true, .winamp = true, .winampTitle = "1. A - B - Winamp",
+     .label2 = "old", .currentKey = "X", .expectedLabel2 = "old"},
+    {.name = "player window missing",
+     .winamp = true, .label2 = "A - B", .currentKey = "X", .expectedLabel2 = kNotFound},
+    {.name = "player idle",
+     .winamp = true, .winampTitle = "Winamp 5.2", .currentKey = "X", .expectedLabel2 = kNotFound},
+    {.name = "a new song",
+     .winamp = true, .winampTitle = "1. A - B - Winamp", .currentKey = "X",
+     .expectedLabel2 = "A - B", .expectedLookup = "A - B"},
+    {.name = "the current song plays on",
+     .winamp = true, .winampTitle = "1. A - B - Winamp", .currentKey = "A - B", .expectedLabel2 = "A - B"},
+    {.name = "comparisons are case-sensitive",
+     .xmplay = true, .xmplayTitle = "a - b", .currentKey = "A - B", .songBeforeSearch = "A - b",
+     .expectedLabel2 = "a - b", .expectedLookup = "a - b"},
+    {.name = "manual search for X while the player plays Y",
+     .xmplay = true, .xmplayTitle = "Y", .currentKey = "X", .songBeforeSearch = "Y", .expectedLabel2 = "Y"},
+    {.name = "after a manual search the player moves on to Z",
+     .xmplay = true, .xmplayTitle = "Z", .currentKey = "X", .songBeforeSearch = "Y",
+     .expectedLabel2 = "Z", .expectedLookup = "Z"},
+    {.name = "a manual search ended without lyrics",
+     .xmplay = true, .xmplayTitle = "Y", .currentKey = "X", .songBeforeSearch = "",
+     .expectedLabel2 = "Y", .expectedLookup = "Y"},
+    {.name = "no player checked, at start-up",
+     .winampTitle = "1. A - B - Winamp", .xmplayTitle = "C - D", .expectedLabel2 = ""},
+    {.name = "no player checked, the label keeps its text",
+     .winampTitle = "1. C - D - Winamp", .label2 = "A - B", .currentKey = "A - B", .expectedLabel2 = "A - B"},
+    {.name = "the later checked player overwrites the earlier one",
+     .winamp = true, .wmp = true, .winampTitle = "1. A - B - Winamp", .currentKey = "X",
+     .expectedLabel2 = kNotFound},
+    {.name = "empty title, current key and SongBeforeSearch both set",
+     .wmp = true, .wmpTitle = "", .label2 = "A - B", .currentKey = "X", .songBeforeSearch = "Y",
+     .expectedLabel2 = "", .expectedLookup = ""},
+    {.name = "empty title, no current key",
+     .wmp = true, .wmpTitle = "", .currentKey = "", .songBeforeSearch = "Y", .expectedLabel2 = ""},
+    {.name = "empty title, no SongBeforeSearch",
+     .wmp = true, .wmpTitle = "", .currentKey = "X", .songBeforeSearch = "", .expectedLabel2 = ""},
+};
+
+TEST(PollPlayer, DecidesWhetherTheSongNeedsALookup) {
+  for (const PollCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestServices t;
+    t.browser.busy = c.busy;
+    if (c.winampTitle) t.windows.SetWindow(QStringLiteral("Winamp v1.x"), *c.winampTitle);
+    if (c.wmpTitle) t.windows.SetWindow(QStringLiteral("WMP Skin Host"), *c.wmpTitle);
+    if (c.xmplayTitle) t.windows.SetWindow(QStringLiteral("XMPLAY-MAIN"), *c.xmplayTitle);
+
+    MainState state;
+    state.menuwinamp.Checked = c.winamp;
+    state.menuwmp.Checked = c.wmp;
+    state.menuxmplay.Checked = c.xmplay;
+    state.menuonlinemode.Checked = true;  // so that a lookup shows as a search sent
+    state.Label2 = c.label2;
+    state.parsa.Tag = c.currentKey;
+    state.SongBeforeSearch = c.songBeforeSearch;
+
+    PollPlayer(state, t.services);
+
+    EXPECT_EQ(state.Label2, c.expectedLabel2);
+    EXPECT_TRUE(state.Timer1.Enabled);
+    EXPECT_EQ(state.SongBeforeSearch, c.songBeforeSearch);
+    if (c.expectedLookup) {
+      ASSERT_EQ(t.browser.navigated.size(), 1);
+      EXPECT_TRUE(t.browser.navigated[0].startsWith(SearchUrlPrefix(t.services)));
+      EXPECT_EQ(state.parsa.Tag, *c.expectedLookup);
+    } else {
+      EXPECT_TRUE(t.browser.navigated.isEmpty()) << t.browser.navigated.join(u'\n').toStdString();
+      EXPECT_EQ(state.parsa.Tag, c.currentKey);
+    }
+  }
+}
+
+TEST(PollPlayer, TimerTickPolls) {
+  TestServices t;
+  t.windows.SetWindow(QStringLiteral("XMPLAY-MAIN"), QStringLiteral("Metallica - One"));
+  MainState state;
+  state.menuxmplay.Checked = true;
+  state.menuonlinemode.Checked = true;
+  state.Timer1.Enabled = true;
+
+  Timer1_Timer(state, t.services);
+
+  EXPECT_EQ(state.parsa.Tag, "Metallica - One");
+  EXPECT_EQ(t.browser.navigated.size(), 1);
+  EXPECT_TRUE(state.Timer1.Enabled);
+}
+
+TEST(PollPlayer, StoredSongIsShownFromTheStoreWithOnlineModeOff) {
+  TestServices t;
+  ASSERT_TRUE(t.store.WriteLyrics(QStringLiteral("Metallica - One"), QStringLiteral("Lyrics")).isEmpty());
+  t.windows.SetWindow(QStringLiteral("Winamp v1.x"), QStringLiteral("12. Metallica - One - Winamp"));
+  MainState state;
+  state.menuwinamp.Checked = true;
+
+  PollPlayer(state, t.services);
+
+  EXPECT_EQ(state.kjelde.Text, "Lyrics\r\n");
+  EXPECT_EQ(state.parsa.Tag, "Metallica - One");
+  EXPECT_EQ(state.Caption, "Metallica - One");
+  EXPECT_TRUE(t.browser.navigated.isEmpty());
+}
+
+}  // namespace
