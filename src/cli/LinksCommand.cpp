@@ -1,0 +1,50 @@
+// cantavo-cli links --base ADDRESS [FILE]: the page's link list as the
+// results collection sees it, one absolute address a line.
+#include "cli/CliCommand.h"
+#include "platform/HtmlDocument.h"
+
+namespace {
+
+int RunLinks(const QStringList& args) {
+  QString base;
+  bool hasBase = false;
+  QString path;
+  bool hasPath = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--base")) {
+      if (i + 1 == args.size()) break;
+      base = args[++i];
+      hasBase = true;
+    } else if (args[i].startsWith(QLatin1String("--")) || hasPath) {
+      CliErr() << "cantavo-cli links: unexpected argument \"" << args[i] << "\"" << Qt::endl;
+      return kExitUsage;
+    } else {
+      path = args[i];
+      hasPath = true;
+    }
+  }
+  if (!hasBase) {
+    CliErr() << "cantavo-cli links: give the page's address with --base ADDRESS" << Qt::endl;
+    return kExitUsage;
+  }
+  QByteArray bytes;
+  if (!ReadCliInput(path, bytes)) return kExitUsage;
+  try {
+    QString out;
+    for (const QString& link : HtmlDocument::Links(HtmlDocument::DecodePage(bytes), base)) out += link + u'\n';
+    WriteCliText(out);
+  } catch (const RenderFailure& failure) {
+    CliErr() << "cantavo-cli links: the page could not be parsed: " << failure.what() << Qt::endl;
+    return kExitNegative;
+  }
+  return kExitOk;
+}
+
+const CliCommandRegistration registration({
+    "links",
+    "--base ADDRESS [FILE]",
+    "print the links of the page in FILE (or standard input) as absolute addresses, one a line",
+    RunLinks,
+});
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// Link targets made absolute the way browsers make them, so that a page's
+// links read as the browser's document.links would give them.
+#include <QString>
+#include <optional>
+
+// `reference` (an href as written) resolved against the absolute address
+// `base`, in a browser's serialisation: scheme and host in lower case, the
+// default port dropped, dot segments removed, spaces and non-ASCII characters
+// percent-encoded in UTF-8. nullopt when the reference does not resolve (for
+// example a relative reference when `base` is not an absolute address).
+std::optional<QString> ResolveUrl(const QString& reference, const QString& base);

@@ -1,0 +1,86 @@
+// cantavo-cli links, run as the program it is, on a real file and on
+// standard input.
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+  int exitCode = -1;
+  QByteArray out, err;
+};
+
+CliRun RunLinks(const QStringList& args, const QByteArray& input = {}) {
+  QProcess cli;
+  cli.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), QStringList{QStringLiteral("links")} + args);
+  EXPECT_TRUE(cli.waitForStarted());
+  cli.write(input);
+  cli.closeWriteChannel();
+  EXPECT_TRUE(cli.waitForFinished(60'000));
+  return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardOutput(),
+          cli.readAllStandardError()};
+}
+
+// Shift_JIS, declared only in its <meta>: the link text and the path hold
+// Japanese that must come out percent-encoded in UTF-8.
+const QByteArray kShiftJisPage =
+    "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">"
+    "<base href=\"/kashi/\"></head><body>"
+    "<a href=\"\x89\xCC\x8E\x8C.html\">\x89\xCC\x8E\x8C</a>\n"
+    "<a href=\"http://WWW.Example.COM:80/a/../b\">b</a>\n"
+    "<a href=\"#top\">top</a>"
+    "</body></html>";
+
+TEST(LinksCommand, PrintsTheAbsoluteAddressOfEachLinkOfAFileOnALine) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("page.html")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(kShiftJisPage);
+  file.close();
+
+  const CliRun run = RunLinks({QStringLiteral("--base"), QStringLiteral("http://www.kashi.example/song/1"),
+                               file.fileName()});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, "http://www.kashi.example/kashi/%E6%AD%8C%E8%A9%9E.html\n"
+                     "http://www.example.com/b\n"
+                     "http://www.kashi.example/kashi/#top\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(LinksCommand, ReadsStandardInputAndPrintsNothingForAPageWithoutLinks) {
+  const CliRun withLinks = RunLinks({QStringLiteral("--base"), QStringLiteral("http://h.example/")},
+                                    "<p><a href=x>x</a></p>");
+  EXPECT_EQ(withLinks.exitCode, 0) << withLinks.err.toStdString();
+  EXPECT_EQ(withLinks.out, "http://h.example/x\n");
+
+  const CliRun without = RunLinks({QStringLiteral("--base"), QStringLiteral("http://h.example/"), QStringLiteral("-")},
+                                  "<p>no links</p>");
+  EXPECT_EQ(without.exitCode, 0) << without.err.toStdString();
+  EXPECT_EQ(without.out, "");
+}
+
+TEST(LinksCommand, BadArgumentsAndUnreadableFilesAreUsageErrors) {
+  const struct {
+    const char* what;
+    QStringList args;
+    const char* message;
+  } cases[] = {
+      {"no --base", {QStringLiteral("page.html")}, "--base ADDRESS"},
+      {"--base without its address", {QStringLiteral("--base")}, "--base ADDRESS"},
+      {"an unknown option", {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("--all")}, "--all"},
+      {"two files", {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("a"), QStringLiteral("b")},
+       "\"b\""},
+      {"a missing file", {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("/no/such/page.html")},
+       "/no/such/page.html"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunLinks(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_TRUE(run.err.contains(c.message)) << c.what << ": " << run.err.toStdString();
+  }
+}
+
+}  // namespace
