@@ -1,0 +1,106 @@
+// From a loaded results page to lyrics shown: the page's links collected and
+// walked, ten failing site links (five pages gone, five without their end
+// markers) and then a good one, each fetched over loopback from the fixture
+// server acting as the proxy, the lyrics extracted and stored. Reported as
+// medians over repetitions, for the whole walk and per link tried.
+#include "app/MainState.h"
+#include "app/Services.h"
+#include "fetch/PageFetch.h"
+#include "lookup/ResultsCollection.h"
+#include "platform/Downloader.h"
+#include "platform/WebBrowser.h"
+#include "support/Doubles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+constexpr int kLinksTried = 11;  // ten failing, one good
+constexpr int kGoodEntry = 10;
+const QString kResultsPage = u"http://search.cantavo.test/bench/ten-failing.html"_s;
+
+// The loopback fixture server, for as long as the benchmark runs.
+class FixtureServer {
+public:
+  FixtureServer() {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(u"python3"_s, {QStringLiteral(CANTAVO_SOURCE_DIR "/tools/fixture-web/fixture_web.py"), u"--root"_s,
+                                  QStringLiteral(CANTAVO_FIXTURES_DIR "/web"), u"--watch-stdin"_s});
+    if (process_.waitForStarted() && process_.waitForReadyRead(20'000))
+      port_ = process_.readLine().trimmed().toUShort();
+  }
+  ~FixtureServer() {
+    process_.terminate();
+    process_.waitForFinished();
+  }
+  quint16 Port() const { return port_; }
+
+private:
+  QProcess process_;
+  quint16 port_ = 0;
+};
+
+FixtureServer* server = nullptr;
+
+// The browser with the results page loaded, as it is when DocumentComplete arrives.
+bool LoadResultsPage(WebBrowser& browser) {
+  browser.Navigate(kResultsPage);
+  const QDeadlineTimer deadline(20'000);
+  while (browser.Busy() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  return !browser.Busy() && browser.LocationURL() == kResultsPage;
+}
+
+void BM_WalkToLyrics(benchmark::State& bench) {
+  if (!server || server->Port() == 0) {
+    bench.SkipWithError("the fixture server did not start");
+    return;
+  }
+  TestServices t;
+  WebBrowser browser;
+  Downloader downloader;
+  WebPageFetcher fetcher(downloader);
+  Services services{t.store, t.settings, browser, fetcher, t.messages, t.windows};
+  if (!LoadResultsPage(browser)) {
+    bench.SkipWithError("the results page did not load");
+    return;
+  }
+
+  MainState state;
+  for (auto _ : bench) {
+    state.parsa.Tag = u"cedar and smoke - winter ledger"_s;
+    state.parsa.Text.clear();
+    state.kjelde.MousePointer = PointerShape::Wait;
+    webgoogle_DocumentComplete(state, services, browser.Application(), browser.LocationURL());
+  }
+  if (state.parsa.Text != u"True"_s || state.resultatlista.ListIndex != kGoodEntry)
+    bench.SkipWithError("the walk did not end with the good link's lyrics");
+  bench.counters["per_link"] =
+      benchmark::Counter(kLinksTried, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_WalkToLyrics)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  QCoreApplication app(argc, argv);
+  FixtureServer fixtureServer;
+  server = &fixtureServer;
+  const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(fixtureServer.Port());
+  qputenv("http_proxy", proxy);
+  for (const char* name : {"no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(name);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  server = nullptr;
+  return 0;
+}

@@ -1,0 +1,176 @@
+// cantavo-cli lookup "artist - title" [--online|--offline] [--json]: the
+// window's lookup without a window. The store first; then, in online mode, the
+// results page through the real browser and the walk through the site table,
+// storing lyrics as the window would.
+#include "app/MainState.h"
+#include "app/MessageBox.h"
+#include "app/Services.h"
+#include "app/SettingsStore.h"
+#include "cli/CliCommand.h"
+#include "fetch/LyricsStore.h"
+#include "fetch/PageFetch.h"
+#include "lookup/ResultsCollection.h"
+#include "lookup/StartLookup.h"
+#include "platform/Downloader.h"
+#include "platform/WebBrowser.h"
+#include "platform/WindowTitles.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+// Longer than any results page may take under the download limits; only a
+// fault of our own would reach it.
+constexpr std::chrono::seconds kOverallTimeout{90};
+
+struct LookupArguments {
+  QString songKey;
+  std::optional<bool> online;  // as the settings say when not given
+  bool json = false;
+};
+
+std::optional<LookupArguments> ParseArguments(const QStringList& args) {
+  LookupArguments parsed;
+  bool haveKey = false;
+  for (const QString& arg : args) {
+    if (arg == "--online"_L1 || arg == "--offline"_L1) {
+      const bool online = arg == "--online"_L1;
+      if (parsed.online && *parsed.online != online) return std::nullopt;
+      parsed.online = online;
+    } else if (arg == "--json"_L1) {
+      parsed.json = true;
+    } else if (arg.startsWith("--"_L1) || haveKey) {
+      return std::nullopt;
+    } else {
+      parsed.songKey = arg;
+      haveKey = true;
+    }
+  }
+  if (parsed.songKey.isEmpty()) return std::nullopt;
+  return parsed;
+}
+
+// Messages the window would show in a box (a failed automatic save) go to stderr.
+class ErrorStreamMessageBox : public MessageBox {
+public:
+  void Show(const QString& text) override { CliErr() << text << Qt::endl; }
+};
+
+// A lookup reads no player window; the services still want window titles.
+class NoPlayerWindows : public WindowTitles {
+public:
+  Handle FindWindow(const QString&) override { return 0; }
+  int GetWindowTextLength(Handle) override { return 0; }
+  QString GetWindowText(Handle, int) override { return {}; }
+};
+
+enum class Outcome { Stored, Found, NoLyrics, NoResults, NothingDone, TimedOut };
+
+QString OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Stored: return u"stored"_s;
+    case Outcome::Found: return u"found"_s;
+    case Outcome::NoLyrics: return u"no-lyrics"_s;
+    case Outcome::NoResults: return u"no-results"_s;
+    case Outcome::NothingDone: return u"nothing-done"_s;
+    case Outcome::TimedOut: return u"timed-out"_s;
+  }
+  return {};
+}
+
+// Waits for the browser's report on the results page and runs its handler.
+Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& browser) {
+  QEventLoop loop;
+  std::optional<Outcome> outcome;
+  browser.SetDocumentCompleteHandler([&](const void* source, const QString& address) {
+    webgoogle_DocumentComplete(state, services, source, address);
+    outcome = state.parsa.Text == "True"_L1 ? Outcome::Found : Outcome::NoLyrics;
+    loop.quit();
+  });
+  browser.SetNavigateErrorHandler([&](const QString& address, const QString& reason) {
+    CliErr() << "cantavo-cli lookup: the results page " << address << " could not be loaded: " << reason
+             << Qt::endl;
+    webgoogle_NavigateError(state);
+    outcome = Outcome::NoResults;
+    loop.quit();
+  });
+  QTimer::singleShot(kOverallTimeout, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (!outcome) {
+    CliErr() << "cantavo-cli lookup: no results page within " << kOverallTimeout.count() << " s" << Qt::endl;
+    return Outcome::TimedOut;
+  }
+  return *outcome;
+}
+
+void Print(const LookupArguments& args, Outcome outcome, const MainState& state) {
+  if (!args.json) {
+    const QString& text = state.kjelde.Text;
+    WriteCliText(text.isEmpty() || text.endsWith(u'\n') ? text : text + u'\n');
+    return;
+  }
+  QJsonObject object{{u"key"_s, args.songKey}, {u"outcome"_s, OutcomeName(outcome)}};
+  if (outcome == Outcome::Found) {
+    object.insert(u"source"_s, state.resultatlista.SelectedText());
+    object.insert(u"site"_s, state.Text2);
+  }
+  object.insert(u"text"_s, state.kjelde.Text);
+  WriteCliText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+}
+
+int RunLookup(const QStringList& rawArgs) {
+  const std::optional<LookupArguments> args = ParseArguments(rawArgs);
+  if (!args) {
+    CliErr() << "cantavo-cli lookup: give one song key \"artist - title\", and at most one of --online and "
+                "--offline, and --json"
+             << Qt::endl;
+    return kExitUsage;
+  }
+
+  LyricsStore store(LyricsStore::DefaultLyricsFolder());
+  QDir().mkpath(store.Folder());  // as start-up does, so that found lyrics can be stored
+  SettingsStore settings;
+  WebBrowser browser;
+  const Downloader downloader;
+  WebPageFetcher fetcher(downloader);
+  ErrorStreamMessageBox messages;
+  NoPlayerWindows windows;
+  Services services{store, settings, browser, fetcher, messages, windows};
+
+  MainState state;
+  state.menuonlinemode.Checked = args->online.value_or(settings.GetSetting(u"Online"_s) != "False"_L1);
+
+  Outcome outcome = Outcome::NothingDone;
+  switch (StartLookup(state, services, args->songKey, false)) {
+    case LookupOutcome::FromStore:
+      outcome = Outcome::Stored;
+      break;
+    case LookupOutcome::SearchSent:
+      outcome = AwaitResultsPage(state, services, browser);
+      break;
+    case LookupOutcome::NothingDone:
+      // A stored file that could not be read says so in the view instead.
+      if (state.kjelde.Text.isEmpty())
+        CliErr() << "cantavo-cli lookup: no stored lyrics for " << args->songKey << ", and online mode is off"
+                 << Qt::endl;
+      break;
+  }
+  Print(*args, outcome, state);
+  return outcome == Outcome::Stored || outcome == Outcome::Found ? kExitOk : kExitNegative;
+}
+
+const CliCommandRegistration registration({
+    "lookup",
+    "\"artist - title\" [--online|--offline] [--json]",
+    "show the song's lyrics from the store, else find them on the web and store them, as the window does",
+    RunLookup,
+});
+
+}  // namespace

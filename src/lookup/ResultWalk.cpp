@@ -1,0 +1,83 @@
+#include "lookup/ResultWalk.h"
+
+#include "app/MainState.h"
+
+#include <QString>
+#include <optional>
+
+namespace {
+
+// The index written in ResultCursor. Only this program writes the cursor, always
+// as a whole number; should it ever hold anything else, that step fails and is
+// skipped like any failing step of the walk, so the index keeps its starting
+// value and the walk begins at the first entry.
+qint64 FirstIndex(const QString& cursor) {
+  bool ok = false;
+  const qint64 index = cursor.toLongLong(&ok, 10);
+  return ok && index >= 0 ? index : 0;
+}
+
+// The text between the first and the second "." of the entry; none when the
+// entry has no "." at all.
+std::optional<QString> SiteKeyOf(const QString& entry) {
+  const qsizetype firstDot = entry.indexOf(QLatin1Char('.'));
+  if (firstDot < 0) return std::nullopt;
+  const qsizetype secondDot = entry.indexOf(QLatin1Char('.'), firstDot + 1);
+  return entry.mid(firstDot + 1, secondDot < 0 ? -1 : secondDot - firstDot - 1);
+}
+
+bool ExtractionSucceeded(const MainState& state) { return state.parsa.Text == QLatin1String("True"); }
+
+}  // namespace
+
+void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message) {
+  state.menunextres.Enabled = false;
+  state.kjelde.MousePointer = PointerShape::Default;
+  state.kjelde.Text = message + state.parsa.Tag;
+  state.SongBeforeSearch.clear();
+  state.Caption = QStringLiteral("Cantavo");
+}
+
+void TryNextResult(MainState& state, Services& services) { TryNextResult(state, services, SiteTable()); }
+
+void TryNextResult(MainState& state, Services& services, std::span<const SiteTableRow> siteTable) {
+  const qint64 first = FirstIndex(state.ResultCursor);
+  const qint64 last = qint64(state.resultatlista.ListCount()) - 1;
+  if (first > last) {
+    EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
+    return;
+  }
+  for (qint64 i = first; i <= last; ++i) {
+    state.resultatlista.ListIndex = int(i);
+    // The last entry only ends the walk; it is selected but never tried.
+    if (i == last) {
+      EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
+      return;
+    }
+    if (auto siteKey = SiteKeyOf(state.resultatlista.SelectedText())) state.Text2 = *siteKey;
+    state.menunextres.Enabled = true;
+    for (const SiteTableRow& row : siteTable) {
+      if (state.Text2 == row.siteKey) {
+        // An extractor reports its own failures as "False"; anything that still
+        // escapes is a failing step, skipped so that the walk goes on.
+        try {
+          row.extract(state, services);
+        } catch (...) {
+        }
+      }
+      if (ExtractionSucceeded(state)) return;
+    }
+  }
+}
+
+void menunextres_Click(MainState& state, Services& services) {
+  const ResultList& list = state.resultatlista;
+  if (list.ListIndex + 1 == list.ListCount()) return;
+  // The list belongs to the song whose results page filled it. Walking it on for
+  // another song (one shown from the store since, or one whose search is still
+  // loading) would show and store that song's lyrics under the wrong name.
+  if (state.parsa.Tag != state.ResultsSongKey) return;
+  state.ResultCursor = QString::number(list.ListIndex + 1);
+  state.parsa.Text = QStringLiteral("False");
+  TryNextResult(state, services);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The result walk: the links of the last results page tried one after another
+// through the site table, until an extractor reports "True" or the list ends.
+
+#include "extractors/SiteTable.h"
+
+#include <QLatin1StringView>
+#include <span>
+
+struct MainState;
+struct Services;
+
+// The view texts that report a search without lyrics; the song key follows each.
+inline constexpr QLatin1StringView kNoLyricsFoundOn("No lyrics found on ");
+inline constexpr QLatin1StringView kNoSearchResultsOn("No search results on ");
+
+// Walks resultatlista from ResultCursor on through the site table.
+void TryNextResult(MainState& state, Services& services);
+// The same walk through a given table (tests record which extractor ran).
+void TryNextResult(MainState& state, Services& services, std::span<const SiteTableRow> siteTable);
+
+// Ends a walk, or a search, that gave no lyrics: Next result off, default
+// pointer, `message` and the song key in the view, SongBeforeSearch cleared,
+// caption "Cantavo".
+void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message);
+
+// "Next result": resumes the walk after the selected entry, as long as the list
+// still belongs to the current song.
+void menunextres_Click(MainState& state, Services& services);

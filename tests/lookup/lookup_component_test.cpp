@@ -1,0 +1,190 @@
+// A lookup from the search to the lyrics shown, on loopback: the fixture server
+// is the search host and, as the proxy, every lyrics site. The real browser,
+// page fetch, extractors, store and settings, driven through the handlers the
+// window calls; and cantavo-cli lookup, end to end.
+#include "app/MainState.h"
+#include "app/ProperCase.h"
+#include "app/Services.h"
+#include "app/SettingsStore.h"
+#include "fetch/LyricsStore.h"
+#include "fetch/PageFetch.h"
+#include "lookup/ResultWalk.h"
+#include "lookup/ResultsCollection.h"
+#include "lookup/StartLookup.h"
+#include "platform/Downloader.h"
+#include "platform/WebBrowser.h"
+#include "support/Doubles.h"
+#include "support/EventLoop.h"
+#include "support/FixtureWeb.h"
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+const QString kSong = u"cedar and smoke - winter ledger"_s;
+const QString kFirstGood = u"http://www.lyricsondemand.com/c/cedarandsmokelyrics/winterledgerlyrics.html"_s;
+const QString kSecondGood = u"http://www.elyrics.net/read/m/mira-stonefield-lyrics/northbound-glass-lyrics.html"_s;
+constexpr int kFirstGoodEntry = 6;  // after two engine links, a 404, a page without its end marker, two unknown keys
+constexpr int kEntries = 9;
+
+// A user's folders in a temporary place, with the fixture server as the search host.
+struct UserFolders {
+  QTemporaryDir dir;
+  ScopedEnv data{"XDG_DATA_HOME", (dir.path() + u"/data"_s).toLocal8Bit()};
+  ScopedEnv config{"XDG_CONFIG_HOME", (dir.path() + u"/config"_s).toLocal8Bit()};
+  UserFolders() { SettingsStore().SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s); }
+};
+
+QString StoredText(const QString& songKey) {
+  LyricsStore store(LyricsStore::DefaultLyricsFolder());
+  const std::optional<QString> path = store.FindLyricsFile(songKey);
+  if (!path) return u"(not stored)"_s;
+  QFile file(*path);
+  if (!file.open(QIODevice::ReadOnly)) return u"(unreadable)"_s;
+  return QString::fromUtf8(file.readAll());
+}
+
+class LookupTest : public ::testing::Test {
+protected:
+  LookupTest() {
+    TestApplication();
+    QDir().mkpath(store.Folder());
+    state.menuonlinemode.Checked = true;
+    // Wired as the window wires its browser.
+    browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
+      webgoogle_DocumentComplete(state, services, source, address);
+    });
+    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+  }
+
+  // Starts the lookup as the poll does and waits until the results page has been handled.
+  void LookUp(const QString& songKey) {
+    ASSERT_EQ(StartLookup(state, services, songKey, false), LookupOutcome::SearchSent);
+    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+    ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
+  }
+
+  FixtureWeb web;
+  ScopedProxy proxy{web.ProxyUrl()};
+  UserFolders folders;
+  LyricsStore store{LyricsStore::DefaultLyricsFolder()};
+  SettingsStore settings;
+  WebBrowser browser;
+  Downloader downloader;
+  WebPageFetcher fetcher{downloader};
+  RecordingMessageBox messages;
+  FakeWindowTitles windows;
+  Services services{store, settings, browser, fetcher, messages, windows};
+  MainState state;
+};
+
+TEST_F(LookupTest, WalkPassesFailingLinksShowsAndStoresLyricsAndNextResultMovesOn) {
+  LookUp(kSong);
+
+  ASSERT_EQ(state.resultatlista.ListCount(), kEntries);
+  EXPECT_EQ(state.resultatlista.ListIndex, kFirstGoodEntry);
+  EXPECT_EQ(state.resultatlista.SelectedText(), kFirstGood);
+  EXPECT_EQ(state.parsa.Text, u"True"_s);
+  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_EQ(state.Caption, ProperCase(kSong));
+  EXPECT_EQ(state.Caption, u"Cedar And Smoke - Winter Ledger"_s);
+  EXPECT_TRUE(state.menunextres.Enabled);
+  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+  EXPECT_EQ(StoredText(kSong), state.kjelde.Text + u"\r\n"_s);
+  EXPECT_TRUE(messages.shown.isEmpty());
+
+  menunextres_Click(state, services);
+  EXPECT_EQ(state.resultatlista.SelectedText(), kSecondGood);
+  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Every window on the northbound train"_s))
+      << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.menunextres.Enabled);
+  EXPECT_EQ(StoredText(kSong), state.kjelde.Text + u"\r\n"_s);
+
+  // The engine's last link only ends the walk.
+  menunextres_Click(state, services);
+  EXPECT_EQ(state.resultatlista.ListIndex, kEntries - 1);
+  EXPECT_EQ(state.kjelde.Text, u"No lyrics found on "_s + kSong);
+  EXPECT_FALSE(state.menunextres.Enabled);
+  EXPECT_EQ(state.Caption, u"Cantavo"_s);
+}
+
+TEST_F(LookupTest, SearchWhoseResultsPageFailsShowsNoSearchResults) {
+  LookUp(u"nobody - nothing at all"_s);
+
+  EXPECT_EQ(state.kjelde.Text, u"No search results on nobody - nothing at all"_s);
+  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+  EXPECT_FALSE(state.menunextres.Enabled);
+  EXPECT_EQ(state.Caption, u"Cantavo"_s);
+  EXPECT_EQ(StoredText(u"nobody - nothing at all"_s), u"(not stored)"_s);
+}
+
+struct CliRun {
+  int exitCode;
+  QJsonObject json;
+};
+
+CliRun RunCliLookup(const QStringList& args) {
+  QProcess cli;
+  cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  cli.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), QStringList{u"lookup"_s} + args);
+  if (!cli.waitForFinished(60'000)) return {-1, {}};
+  return {cli.exitCode(), QJsonDocument::fromJson(cli.readAllStandardOutput()).object()};
+}
+
+TEST(CliLookup, FindsStoresAndThenShowsFromTheStore) {
+  FixtureWeb web;
+  ScopedProxy proxy{web.ProxyUrl()};
+  UserFolders folders;
+
+  const CliRun found = RunCliLookup({kSong, u"--json"_s});
+  EXPECT_EQ(found.exitCode, 0);
+  EXPECT_EQ(found.json[u"key"_s].toString(), kSong);
+  EXPECT_EQ(found.json[u"outcome"_s].toString(), u"found"_s);
+  EXPECT_EQ(found.json[u"source"_s].toString(), kFirstGood);
+  EXPECT_EQ(found.json[u"site"_s].toString(), u"lyricsondemand"_s);
+  const QString lyrics = found.json[u"text"_s].toString();
+  EXPECT_TRUE(lyrics.startsWith(u"Write it in the winter ledger,"_s)) << lyrics.toStdString();
+  EXPECT_EQ(StoredText(kSong), lyrics + u"\r\n"_s);
+
+  const CliRun stored = RunCliLookup({kSong, u"--json"_s, u"--offline"_s});
+  EXPECT_EQ(stored.exitCode, 0);
+  EXPECT_EQ(stored.json[u"outcome"_s].toString(), u"stored"_s);
+  EXPECT_FALSE(stored.json.contains(u"site"_s));
+  EXPECT_EQ(stored.json[u"text"_s].toString(), lyrics + u"\r\n"_s);
+}
+
+TEST(CliLookup, ExitCodesSayWhetherLyricsWereShown) {
+  FixtureWeb web;
+  ScopedProxy proxy{web.ProxyUrl()};
+  UserFolders folders;
+  struct Case {
+    QStringList args;
+    int exitCode;
+    QString outcome;
+  };
+  const Case cases[] = {
+      {{u"nobody - nothing at all"_s, u"--json"_s}, 1, u"no-results"_s},
+      {{kSong, u"--offline"_s, u"--json"_s}, 1, u"nothing-done"_s},
+      {{u"--json"_s}, 2, {}},
+      {{kSong, u"--online"_s, u"--offline"_s}, 2, {}},
+      {{kSong, u"another - song"_s}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(u' ').toStdString());
+    const CliRun run = RunCliLookup(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.json[u"outcome"_s].toString(), c.outcome);
+  }
+}
+
+}  // namespace
