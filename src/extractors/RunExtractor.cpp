@@ -1,0 +1,52 @@
+#include "extractors/ExtractorRow.h"
+
+#include "app/MainState.h"
+#include "app/ProperCase.h"
+#include "app/Services.h"
+#include "fetch/LyricsStore.h"
+#include "fetch/LyricsTextCleanup.h"
+#include "fetch/PageFetch.h"
+#include "platform/HtmlDocument.h"
+
+namespace {
+bool Cut(const ExtractorRow& row, QString& text) {
+  return CutBetweenMarkers(text, row.cut) && (!row.secondCut || CutBetweenMarkers(text, *row.secondCut));
+}
+
+// The shape's steps on the view text, rendering once at most; false when a cut
+// finds no end marker. Every step writes straight back into the view, so a
+// failure leaves the text of the last step that was done.
+bool RunShape(const ExtractorRow& row, QString& text) {
+  const bool rendersPage = row.shape == ExtractorShape::TextCut || row.shape == ExtractorShape::WholePage;
+  const bool cuts = row.shape != ExtractorShape::WholePage;
+  const bool rendersCut = row.shape == ExtractorShape::MarkupCut;
+
+  if (rendersPage) text = HtmlDocument::RenderInnerText(text);
+  if (cuts && !Cut(row, text)) return false;
+  if (rendersCut) text = HtmlDocument::RenderInnerText(text);
+  return true;
+}
+}  // namespace
+
+void RunExtractor(const ExtractorRow& row, MainState& state, Services& services) {
+  try {
+    state.kjelde.Text = QString();
+    // A download that failed is a failure for every shape: the whole page
+    // would otherwise take the empty view for lyrics and store an empty file,
+    // after which the song would never be searched again.
+    const bool downloaded = services.fetcher.FetchResultPage(state);
+    state.parsa.Text = QStringLiteral("True");
+    if (!downloaded || !RunShape(row, state.kjelde.Text)) {
+      state.parsa.Text = QStringLiteral("False");
+      return;
+    }
+    if (row.cleanup) CleanLyricsText(state.kjelde.Text);
+    state.Caption = ProperCase(state.parsa.Tag);
+    services.store.SaveLyrics(state, services.messages);
+    state.kjelde.MousePointer = PointerShape::Default;
+  } catch (...) {
+    // Whatever fails on the way (the page file, the renderer, memory) only
+    // sends the result walk on to the next entry.
+    state.parsa.Text = QStringLiteral("False");
+  }
+}

@@ -1,0 +1,67 @@
+// The 25 extractors on their pages as the program meets them: downloaded from
+// their real-looking addresses, which the loopback fixture web server answers
+// as a proxy, into a store in a temporary folder.
+#include "SitePages.h"
+
+#include "app/MainState.h"
+#include "app/Services.h"
+#include "fetch/PageFetch.h"
+#include "platform/Downloader.h"
+#include "support/Doubles.h"
+#include "support/FixtureWeb.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <ostream>
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+class DownloadedPage : public testing::Test {
+protected:
+  FixtureWeb web;
+  ScopedProxy proxy{web.ProxyUrl()};
+  Downloader downloader;
+  WebPageFetcher fetcher{downloader};
+  TestServices test;
+  Services services{test.store, test.settings, test.browser, fetcher, test.messages, test.windows};
+  MainState state;
+
+  void Extract(SiteExtractor extract, const QString& address, const QString& songKey) {
+    state.resultatlista.entries = {address};
+    state.resultatlista.ListIndex = 0;
+    state.parsa.Tag = songKey;
+    state.kjelde.MousePointer = PointerShape::Wait;
+    extract(state, services);
+  }
+
+  QByteArray StoredFile(const QString& songKey) const {
+    QFile file(test.store.LyricsFilePath(songKey));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+  }
+};
+
+TEST_F(DownloadedPage, EverySiteExtractsTheLyricsOfItsPage) {
+  for (const SitePage& site : kSitePages) {
+    SCOPED_TRACE(site.siteKey);
+    Extract(ExtractorOf(site.siteKey), QString::fromLatin1(site.address), QString::fromUtf8(site.songKey));
+    EXPECT_EQ(state.parsa.Text, "True");
+    EXPECT_EQ(state.kjelde.Text, ViewText(site.lyrics));
+    EXPECT_EQ(StoredFile(QString::fromUtf8(site.songKey)), (ViewText(site.lyrics) + QStringLiteral("\r\n")).toUtf8());
+  }
+}
+
+// The whole page would take the empty view of a failed download for lyrics,
+// store an empty file and so never look the song up again.
+TEST_F(DownloadedPage, APageTheServerDoesNotHaveIsNoLyricsEvenForTheWholePage) {
+  Extract(ExtractAzLyrics, QStringLiteral("http://www.azlyrics.com/lyrics/nobody/nothing.html"),
+          QStringLiteral("nobody - nothing"));
+  EXPECT_EQ(state.parsa.Text, "False");
+  EXPECT_EQ(state.kjelde.Text, "");
+  EXPECT_EQ(state.Caption, "Cantavo");
+  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+  EXPECT_FALSE(QFile::exists(test.store.LyricsFilePath(QStringLiteral("nobody - nothing"))));
+}
+
+}  // namespace
