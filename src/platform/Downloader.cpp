@@ -55,6 +55,12 @@ QString TooLargeMessage(qint64 maxBodyBytes) {
   return QStringLiteral("the page is larger than %1 bytes").arg(maxBodyBytes);
 }
 
+// Called by libcurl several times a second during a transfer, also while it waits.
+int CheckCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(userData);
+  return cancelled->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
 struct CurlEasyDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -66,7 +72,7 @@ struct CurlListDeleter {
 
 Downloader::Downloader(DownloadLimits limits) : limits_(limits) {}
 
-DownloadResult Downloader::Get(const QString& address) const {
+DownloadResult Downloader::Get(const QString& address, const std::atomic<bool>* cancelled) const {
   DownloadResult result;
   const QByteArray url = EncodedAddress(address);
   if (!IsWebAddress(url)) {
@@ -104,6 +110,11 @@ DownloadResult Downloader::Get(const QString& address) const {
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, ReceiveBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  if (cancelled) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancelled);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
 
   const CURLcode code = curl_easy_perform(h);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <chrono>
 
 // Blocking HTTP client used for every page download (libcurl): redirects
@@ -29,7 +30,9 @@ class Downloader {
 public:
   explicit Downloader(DownloadLimits limits = {});
   virtual ~Downloader() = default;
-  virtual DownloadResult Get(const QString& address) const;
+  // A transfer whose `cancelled` flag turns true ends within a fraction of a
+  // second as a failure, so a superseded or abandoned load never holds anything up.
+  virtual DownloadResult Get(const QString& address, const std::atomic<bool>* cancelled = nullptr) const;
   const DownloadLimits& Limits() const { return limits_; }
 
 private:

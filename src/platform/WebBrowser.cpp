@@ -18,9 +18,8 @@ struct WebBrowser::Delivery {
 namespace {
 
 // The threads that load pages. Owned by the application object, so that quitting
-// waits for loads still in flight (each bounded by the download limits) rather
-// than tearing the network library down under them. A superseded load cannot be
-// stopped, so there are threads to spare for a few of them.
+// waits for loads still in flight rather than tearing the network library down
+// under them; superseded and abandoned loads are cancelled, so that wait is short.
 QThreadPool& LoadPool() {
   static QPointer<QThreadPool> pool;
   if (!pool) {
@@ -32,14 +31,14 @@ QThreadPool& LoadPool() {
 
 // The request as a browser's address bar would send it: the address is handed
 // over unencoded, spaces and all, and encoded here.
-DownloadResult Load(const Downloader& downloader, const QString& address) {
+DownloadResult Load(const Downloader& downloader, const QString& address, const std::atomic<bool>& cancelled) {
   const QUrl url(address, QUrl::TolerantMode);
   if (!url.isValid() || url.isRelative()) {
     DownloadResult refused;
     refused.error = QStringLiteral("not a valid address");
     return refused;
   }
-  return downloader.Get(QString::fromLatin1(url.toEncoded()));
+  return downloader.Get(QString::fromLatin1(url.toEncoded()), &cancelled);
 }
 
 QString FailureReason(const DownloadResult& result) {
@@ -56,6 +55,7 @@ WebBrowser::WebBrowser(DownloadLimits limits, QObject* parent)
 }
 
 WebBrowser::~WebBrowser() {
+  if (cancelLoad_) cancelLoad_->store(true);
   std::lock_guard lock(delivery_->mutex);
   delivery_->browser = nullptr;
 }
@@ -63,8 +63,10 @@ WebBrowser::~WebBrowser() {
 void WebBrowser::Navigate(const QString& address) {
   const quint64 navigation = ++navigation_;
   busy_ = true;
-  LoadPool().start([downloader = downloader_, delivery = delivery_, navigation, address] {
-    const DownloadResult result = Load(*downloader, address);
+  if (cancelLoad_) cancelLoad_->store(true);
+  cancelLoad_ = std::make_shared<std::atomic<bool>>(false);
+  LoadPool().start([downloader = downloader_, delivery = delivery_, cancelled = cancelLoad_, navigation, address] {
+    const DownloadResult result = Load(*downloader, address, *cancelled);
     // Posting under the lock: the browser cannot go away between the test and
     // the post, and once it has gone its pending reports are discarded with it.
     std::lock_guard lock(delivery->mutex);

@@ -41,10 +41,10 @@ class SpyingDownloader : public Downloader {
 public:
   SpyingDownloader(DownloadLimits limits, QString folder) : Downloader(limits), folder_(std::move(folder)) {}
 
-  DownloadResult Get(const QString& address) const override {
+  DownloadResult Get(const QString& address, const std::atomic<bool>* cancelled) const override {
     for (const QString& name : FilesIn(folder_))
       seen.append({name, QFile::permissions(folder_ + QLatin1Char('/') + name)});
-    return Downloader::Get(address);
+    return Downloader::Get(address, cancelled);
   }
 
   struct SeenFile {

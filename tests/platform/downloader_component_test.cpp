@@ -99,6 +99,24 @@ TEST_F(DownloaderTest, StalledRepliesEndAtTheTimeOut) {
   }
 }
 
+// A superseded results page must not hold a thread, or the program's exit,
+// for the whole transfer time-out.
+TEST_F(DownloaderTest, ACancelledTransferEndsLongBeforeItsTimeOut) {
+  DownloadLimits patient = TestLimits();
+  patient.totalTimeout = 60s;
+  const Downloader slow(patient);
+  std::atomic<bool> cancelled{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(200ms);
+    cancelled = true;
+  });
+  const DownloadResult result = slow.Get(web.UrlFor("faults.test", "/__stall"), &cancelled);
+  canceller.join();
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.body.isEmpty());
+  EXPECT_TRUE(result.error.contains(QLatin1String("abort"), Qt::CaseInsensitive)) << result.error.toStdString();
+}
+
 TEST_F(DownloaderTest, AConnectionResetMidBodyIsAFailureWithoutABody) {
   const DownloadResult result = Get("/__reset");
   EXPECT_FALSE(result.ok);
