@@ -200,7 +200,7 @@ TEST(DownloaderProxyTest, RealLookingAddressesReachTheFixturesThroughHttpProxy) 
   };
   for (const Case c : {Case{"http://www.example-lyrics.test/lyrics/a/b.html", "www.example-lyrics.test/lyrics/a/b.html"},
                        // A query first names a file of its own, else the page without it.
-                       Case{"http://www.example-lyrics.test/search?q=two words", "www.example-lyrics.test/search?q=two words"},
+                       Case{"http://www.example-lyrics.test/search?q=two words", "www.example-lyrics.test/search@q=two words"},
                        Case{"http://www.example-lyrics.test/search?q=other", "www.example-lyrics.test/search"}}) {
     SCOPED_TRACE(c.address);
     const DownloadResult result = downloader.Get(QString::fromLatin1(c.address));

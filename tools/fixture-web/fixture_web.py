@@ -20,9 +20,10 @@ is dropped and its letters made small. When HOST is the server's own address
 instead: http://127.0.0.1:PORT/www.site.test/a.html is DIR/www.site.test/a.html.
 
   * A folder answers with its index.html.
-  * PATH?QUERY first tries the file named "PATH?QUERY" literally, with the
-    query as sent and then percent-decoded, every "/" in the query written as
-    "_"; then the file PATH.
+  * PATH?QUERY first tries the file named "PATH@QUERY", with the query as
+    sent and then percent-decoded, every character that a file name cannot
+    hold on every system (/ \\ ? : * " < > |) written as "_"; then the file
+    PATH. So the fixtures check out on any system.
   * Content-Type goes by the file's extension, text/html where it names no
     known type (as for "pda?q=..."); it carries no charset, so that pages
     decode by their own declaration.
@@ -61,11 +62,15 @@ import socket
 import socketserver
 import struct
 import sys
+import re
 import threading
 import urllib.parse
 
 DEFAULT_ROOT = os.path.normpath(
     os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "fixtures", "web"))
+
+# Characters that some system's file names cannot hold.
+PORTABLE_NAME_UNSAFE = re.compile(r'[/\\?:*"<>|]')
 
 # The longest a stalled reply holds its connection when the client never gives up.
 STALL_SECONDS = 120
@@ -332,7 +337,7 @@ class FixtureServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
         candidates = []
         if request.query:
             for query in (request.query, urllib.parse.unquote(request.query)):
-                candidates.append(base + "?" + query.replace("/", "_"))
+                candidates.append(base + "@" + PORTABLE_NAME_UNSAFE.sub("_", query))
         candidates.append(base)
         for candidate in candidates:
             if os.path.isdir(candidate):
