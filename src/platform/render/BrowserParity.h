@@ -1,0 +1,18 @@
+#pragma once
+// Where gumbo builds a different tree from the one a browser builds, the
+// source can be rewritten so that gumbo builds the browser's.
+#include <gumbo.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace render {
+
+// The source rewritten so that parsing it again gives a browser's tree, or
+// nullopt when `document` (the parse of `source`) already is one. Parsing the
+// rewritten text can show further places to rewrite: repeat until nullopt.
+// Every round removes at least one cause, so the repetition ends.
+std::optional<std::string> RewriteForBrowserTree(std::string_view source, const GumboNode& document);
+
+}  // namespace render
