@@ -17,20 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray FixtureBytes(const QString& relativePath) {
-  QFile file(QStringLiteral(CANTAVO_FIXTURES_DIR "/web/") + relativePath);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath.toStdString();
-  return file.readAll();
-}
-
-DownloadLimits TestLimits() {
-  DownloadLimits limits;
-  limits.connectTimeout = 2s;
-  limits.totalTimeout = 1s;
-  limits.maxBodyBytes = 1000;
-  return limits;
-}
-
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
@@ -63,7 +49,7 @@ protected:
   ScopedEnv tmpdir{"TMPDIR", tempFolder.path().toLocal8Bit()};
   ScopedProxy direct{std::nullopt};
   FixtureWeb web;
-  SpyingDownloader downloader{TestLimits(), tempFolder.path()};
+  SpyingDownloader downloader{ShortDownloadLimits(), tempFolder.path()};
   WebPageFetcher fetcher{downloader};
   MainState state;
 
@@ -82,7 +68,7 @@ protected:
 TEST_F(PageFetchTest, PutsThePageIntoTheViewAndRemovesItsFile) {
   state.kjelde.Text = QStringLiteral("before");
   EXPECT_TRUE(Fetch("/plain.html"));
-  EXPECT_EQ(state.kjelde.Text, QString::fromLatin1(FixtureBytes("faults.test/plain.html")));
+  EXPECT_EQ(state.kjelde.Text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
@@ -150,7 +136,7 @@ TEST_F(PageFetchTest, DecodesThePageByItsCharacterSet) {
 TEST_F(PageFetchTest, TwoFetchesInARowShowTheSecondPage) {
   EXPECT_TRUE(Fetch("/plain.html"));
   EXPECT_TRUE(Fetch("/utf8.html"));
-  EXPECT_EQ(state.kjelde.Text, QString::fromUtf8(FixtureBytes("faults.test/utf8.html")));
+  EXPECT_EQ(state.kjelde.Text, QString::fromUtf8(FixtureWebBytes("faults.test/utf8.html")));
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
@@ -170,7 +156,7 @@ TEST_F(PageFetchTest, DownloadToFileStoresTheWholePageOrNothing) {
                              &contentType));
   QFile written(file);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(written.readAll(), FixtureBytes("faults.test/sjis.html"));
+  EXPECT_EQ(written.readAll(), FixtureWebBytes("faults.test/sjis.html"));
   EXPECT_EQ(contentType, "text/html; charset=Shift_JIS");
   written.close();
 

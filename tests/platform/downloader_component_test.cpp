@@ -13,26 +13,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray FixtureBytes(const QString& relativePath) {
-  QFile file(QStringLiteral(CANTAVO_FIXTURES_DIR "/web/") + relativePath);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath.toStdString();
-  return file.readAll();
-}
-
-// Short limits, so that the stall and size cases end quickly.
-DownloadLimits TestLimits() {
-  DownloadLimits limits;
-  limits.connectTimeout = 2s;
-  limits.totalTimeout = 1s;
-  limits.maxBodyBytes = 1000;
-  return limits;
-}
-
 class DownloaderTest : public ::testing::Test {
 protected:
   ScopedProxy direct{std::nullopt};
   FixtureWeb web;
-  Downloader downloader{TestLimits()};
+  Downloader downloader{ShortDownloadLimits()};
 
   DownloadResult Get(const QString& path) const { return downloader.Get(web.UrlFor("faults.test", path)); }
 };
@@ -41,7 +26,7 @@ TEST_F(DownloaderTest, DownloadsAWholePageWithItsContentType) {
   const DownloadResult result = Get("/plain.html");
   EXPECT_TRUE(result.ok) << result.error.toStdString();
   EXPECT_EQ(result.status, 200);
-  EXPECT_EQ(result.body, FixtureBytes("faults.test/plain.html"));
+  EXPECT_EQ(result.body, FixtureWebBytes("faults.test/plain.html"));
   EXPECT_EQ(result.contentType, "text/html");
   EXPECT_EQ(result.finalAddress, web.UrlFor("faults.test", "/plain.html"));
   EXPECT_TRUE(result.error.isEmpty());
@@ -74,7 +59,7 @@ TEST_F(DownloaderTest, AStatusOf400OrMoreIsAFailure) {
 TEST_F(DownloaderTest, FollowsUpToTenRedirectsAndKeepsTheFinalContentType) {
   const DownloadResult result = Get("/__redirect/10/__charset/Shift_JIS/plain.html");
   EXPECT_TRUE(result.ok) << result.error.toStdString();
-  EXPECT_EQ(result.body, FixtureBytes("faults.test/plain.html"));
+  EXPECT_EQ(result.body, FixtureWebBytes("faults.test/plain.html"));
   EXPECT_EQ(result.contentType, "text/html; charset=Shift_JIS");
   EXPECT_EQ(result.finalAddress, web.UrlFor("faults.test", "/__charset/Shift_JIS/plain.html"));
 
@@ -102,7 +87,7 @@ TEST_F(DownloaderTest, StalledRepliesEndAtTheTimeOut) {
 // A superseded results page must not hold a thread, or the program's exit,
 // for the whole transfer time-out.
 TEST_F(DownloaderTest, ACancelledTransferEndsLongBeforeItsTimeOut) {
-  DownloadLimits patient = TestLimits();
+  DownloadLimits patient = ShortDownloadLimits();
   patient.totalTimeout = 60s;
   const Downloader slow(patient);
   std::atomic<bool> cancelled{false};
@@ -186,14 +171,14 @@ TEST_F(DownloaderTest, DownloadsFromSeveralThreadsAtOnce) {
   for (std::thread& thread : threads) thread.join();
   for (const DownloadResult& result : results) {
     EXPECT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.body, FixtureBytes("faults.test/plain.html"));
+    EXPECT_EQ(result.body, FixtureWebBytes("faults.test/plain.html"));
   }
 }
 
 TEST(DownloaderProxyTest, RealLookingAddressesReachTheFixturesThroughHttpProxy) {
   FixtureWeb web;
   const ScopedProxy proxy(web.ProxyUrl());
-  const Downloader downloader{TestLimits()};
+  const Downloader downloader{ShortDownloadLimits()};
   struct Case {
     const char* address;
     const char* fixture;
@@ -205,7 +190,7 @@ TEST(DownloaderProxyTest, RealLookingAddressesReachTheFixturesThroughHttpProxy) 
     SCOPED_TRACE(c.address);
     const DownloadResult result = downloader.Get(QString::fromLatin1(c.address));
     EXPECT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(result.body, FixtureBytes(QString::fromLatin1(c.fixture)));
+    EXPECT_EQ(result.body, FixtureWebBytes(QString::fromLatin1(c.fixture)));
     EXPECT_EQ(result.finalAddress, QUrl(QString::fromLatin1(c.address)).toString(QUrl::FullyEncoded));
   }
 }

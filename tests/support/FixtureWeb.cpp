@@ -1,5 +1,7 @@
 #include "support/FixtureWeb.h"
 
+#include <QFile>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -53,3 +55,18 @@ ScopedProxy::ScopedProxy(std::optional<QByteArray> httpProxy)
       allUpper_("ALL_PROXY", std::nullopt),
       no_("no_proxy", std::nullopt),
       noUpper_("NO_PROXY", std::nullopt) {}
+
+QByteArray FixtureWebBytes(const QString& relativePath) {
+  QFile file(QStringLiteral(CANTAVO_FIXTURES_DIR "/web/") + relativePath);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relativePath.toStdString();
+  return file.readAll();
+}
+
+DownloadLimits ShortDownloadLimits() {
+  using namespace std::chrono_literals;
+  DownloadLimits limits;
+  limits.connectTimeout = 2s;
+  limits.totalTimeout = 1s;
+  limits.maxBodyBytes = 1000;
+  return limits;
+}

@@ -3,6 +3,7 @@
 // test: serves tests/fixtures/web/<host>/<path>, with the fault modes that its
 // docstring lists, on a port of its own, so tests may run in parallel.
 
+#include "platform/Downloader.h"
 #include "support/ScopedEnv.h"
 
 #include <QByteArray>
@@ -52,3 +53,9 @@ private:
   ScopedEnv all_, allUpper_;
   ScopedEnv no_, noUpper_;
 };
+
+// The bytes of a fixture file, given relative to tests/fixtures/web.
+QByteArray FixtureWebBytes(const QString& relativePath);
+
+// Limits short enough that stalls and oversized bodies end quickly in a test.
+DownloadLimits ShortDownloadLimits();
