@@ -1,8 +1,9 @@
 // cantavo-cli extract and clean, run as the programs they are, on real files
 // and on standard input, with the user's folders pointed at empty temporary ones.
+#include "support/CliRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,33 +13,19 @@ const QString kFixtures = QStringLiteral(CANTAVO_FIXTURES_DIR "/web/");
 const QString kLyricsCafePage = kFixtures + QStringLiteral("www.lyricscafe.com/m/marigolds/tin_roof_waltz.htm");
 const QString kAzLyricsPage = kFixtures + QStringLiteral("www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html");
 
-struct CliRun {
-  int exitCode = -1;
-  QByteArray out, err;
-};
-
 class CantavoCli : public testing::Test {
 protected:
   // Home, data, settings and temporary folders all empty: whatever the
   // command leaves behind shows up in them.
   QTemporaryDir home;
 
-  CliRun Run(const QStringList& args, const QByteArray& input = {},
-             const QString& program = QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli")) {
+  CliRun Run(const QStringList& args, const QByteArray& input = {}, const QString& program = kCantavoCli) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("TMPDIR"), home.path());
-    QProcess cli;
-    cli.setProcessEnvironment(env);
-    cli.start(program, args);
-    EXPECT_TRUE(cli.waitForStarted());
-    cli.write(input);
-    cli.closeWriteChannel();
-    EXPECT_TRUE(cli.waitForFinished(60'000));
-    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardOutput(),
-            cli.readAllStandardError()};
+    return RunCli(args, input, program, env);
   }
 
   static QByteArray FileBytes(const QString& path) {

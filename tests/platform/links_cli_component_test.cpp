@@ -1,26 +1,15 @@
 // cantavo-cli links, run as the program it is, on a real file and on
 // standard input.
+#include "support/CliRun.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-  int exitCode = -1;
-  QByteArray out, err;
-};
-
 CliRun RunLinks(const QStringList& args, const QByteArray& input = {}) {
-  QProcess cli;
-  cli.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), QStringList{QStringLiteral("links")} + args);
-  EXPECT_TRUE(cli.waitForStarted());
-  cli.write(input);
-  cli.closeWriteChannel();
-  EXPECT_TRUE(cli.waitForFinished(60'000));
-  return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardOutput(),
-          cli.readAllStandardError()};
+  return RunCli(QStringList{QStringLiteral("links")} + args, input);
 }
 
 // Shift_JIS, declared only in its <meta>: the link text and the path hold

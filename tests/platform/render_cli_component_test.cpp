@@ -1,27 +1,15 @@
 // cantavo-cli render, run as the program it is, on a real file and on
 // standard input, with its parser helper beside it and without.
+#include "support/CliRun.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CliRun {
-  int exitCode = -1;
-  QByteArray out, err;
-};
-
-CliRun RunRender(const QStringList& args, const QByteArray& input = {},
-                 const QString& program = QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli")) {
-  QProcess cli;
-  cli.start(program, QStringList{QStringLiteral("render")} + args);
-  EXPECT_TRUE(cli.waitForStarted());
-  cli.write(input);
-  cli.closeWriteChannel();
-  EXPECT_TRUE(cli.waitForFinished(60'000));
-  return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardOutput(),
-          cli.readAllStandardError()};
+CliRun RunRender(const QStringList& args, const QByteArray& input = {}, const QString& program = kCantavoCli) {
+  return RunCli(QStringList{QStringLiteral("render")} + args, input, program);
 }
 
 // windows-1252, declared only in its <meta>.

@@ -13,7 +13,7 @@ TEST(X11TextProperty, CompoundText) {
     QString expected;
   };
   const Case cases[] = {
-      {"Latin-1 by default", "Sigur R\xf3s\tHopp\xedpolla", u"Sigur Rós\tHoppípolla"_s},
+      {"Latin-1 by default", "S\xf3lr\xfan H\xe6\xf0\tFj\xf6ri\xf0", u"Sólrún Hæð\tFjörið"_s},
       {"UTF-8 segment", "A \x1b%G\xd0\x9c\xd1\x83\xd0\xbc\xd0\xb8\xd0\xb9\x1b%@ - \xe9", u"A Мумий - é"_s},
       {"UTF-8 segment left open", "\x1b%G\xe5\x9d\x82\xe6\x9c\xac", u"坂本"_s},
       {"two-byte set, then ASCII again", "\x1b$(B\x30\x21\x30\x22\x1b(B - x", u"\uFFFD\uFFFD - x"_s},

@@ -45,7 +45,7 @@ std::vector<TitleCase> TitleCases() {
       winamp("", ""),
       winamp("12. Foo - Bar  - Winamp", "Foo - Bar "),
       winamp("1. a - b - winamp", "a - b - winamp"),
-      winamp(u"5. Sigur Rós - Hoppípolla - Winamp"_s, u"Sigur Rós - Hoppípolla"_s),
+      winamp(u"5. Sólrún Hæð - Fjörið - Winamp"_s, u"Sólrún Hæð - Fjörið"_s),
       winamp(u"🎵 Foo - Bar - Winamp"_s, " Foo - Bar"),
       winamp(std::nullopt, kNotFound),
 

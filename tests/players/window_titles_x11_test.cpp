@@ -2,11 +2,11 @@
 // read through the X11 backend the program uses.
 #include "platform/X11WindowTitles.h"
 #include "players/PlayerReaders.h"
+#include "support/CliRun.h"
 #include "support/FakePlayer.h"
 #include "support/ScopedEnv.h"
 #include "support/Xvfb.h"
 
-#include <QProcess>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -180,9 +180,9 @@ TEST_F(X11Titles, NonAsciiTitlesFromEachTitleProperty) {
     QString title;
   };
   const Case cases[] = {
-      {false, u"Sigur Rós - Hoppípolla"_s},
+      {false, u"Sólrún Hæð - Fjörið"_s},
       {false, u"坂本龍一 - 🎹 Merry Christmas"_s},
-      {true, u"Sigur Rós - Hoppípolla"_s},
+      {true, u"Sólrún Hæð - Fjörið"_s},
       {true, u"Мумий Тролль - Утекай"_s},
   };
   for (const Case& c : cases) {
@@ -191,8 +191,8 @@ TEST_F(X11Titles, NonAsciiTitlesFromEachTitleProperty) {
     EXPECT_EQ(ReadXMPlaySong(titles_), c.title);
   }
 
-  FakePlayer winamp(u"winamp"_s, u"Winamp v1.x"_s, u"5. Sigur Rós - Hoppípolla - Winamp"_s);
-  EXPECT_EQ(ReadWinampSong(titles_), u"Sigur Rós - Hoppípolla"_s);
+  FakePlayer winamp(u"winamp"_s, u"Winamp v1.x"_s, u"5. Sólrún Hæð - Fjörið - Winamp"_s);
+  EXPECT_EQ(ReadWinampSong(titles_), u"Sólrún Hæð - Fjörið"_s);
 }
 
 TEST_F(X11Titles, ReadIntoAShortBufferKeepsWholeCharacters) {
@@ -233,23 +233,11 @@ TEST_F(X11Titles, TheWindowFoundLastIsCheckedAfresh) {
   EXPECT_EQ(ReadXMPlaySong(titles_), kNotFound);
 }
 
-struct CliRun {
-  int exitCode;
-  QString out;
-};
-
-CliRun RunCli(const QStringList& args) {
-  QProcess cli;
-  cli.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), args);
-  EXPECT_TRUE(cli.waitForFinished(60000));
-  return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput())};
-}
-
 TEST_F(X11Titles, CliTitlePrintsTheReadersAnswer) {
-  FakePlayer player(u"winamp.exe"_s, u"Wine"_s, u"12. Sigur Rós - Hoppípolla - Winamp"_s);
+  FakePlayer player(u"winamp.exe"_s, u"Wine"_s, u"12. Sólrún Hæð - Fjörið - Winamp"_s);
   const CliRun winamp = RunCli({u"title"_s, u"winamp"_s});
   EXPECT_EQ(winamp.exitCode, 0);
-  EXPECT_EQ(winamp.out, u"Sigur Rós - Hoppípolla\n"_s);
+  EXPECT_EQ(QString::fromUtf8(winamp.out), u"Sólrún Hæð - Fjörið\n"_s);
   const CliRun wmp = RunCli({u"title"_s, u"wmp"_s});
   EXPECT_EQ(wmp.exitCode, 0);
   EXPECT_EQ(wmp.out, "window not found\n");
