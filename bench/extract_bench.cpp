@@ -2,7 +2,7 @@
 // the page served from memory, the real renderer, the real store in a
 // temporary folder. Run through bench/run.sh; read the _median rows.
 #include "extractors/SiteTable.h"
-#include "platform/HtmlDocument.h"
+#include "html/HtmlDocument.h"
 #include "support/Doubles.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // among 200 other top-level windows on a private X server, read through the
 // real X11 backend; and the tick when the checked player is not running at all.
 // Reported as the median over repetitions; the target is under 1 ms per tick.
-#include "app/MainState.h"
+#include "core/MainState.h"
 #include "lookup/PollPlayer.h"
 #include "platform/X11WindowTitles.h"
 #include "players/PlayerReaders.h"

@@ -2,10 +2,10 @@
 // through the helper process that every real render goes through, and, in the
 // same run, Chromium's innerHTML + innerText on the same pages (timed inside
 // the page). Ends with the ratios ours / Chromium and the helper's cost per call.
-#include "platform/HeadlessChromium.h"
-#include "platform/HtmlDocument.h"
-#include "platform/RenderIsolation.h"
-#include "platform/render/InnerText.h"
+#include "html/HeadlessChromium.h"
+#include "html/HtmlDocument.h"
+#include "html/RenderIsolation.h"
+#include "html/engine/InnerText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // What the parser's isolation costs per call: spawning the helper process and
 // exchanging a tiny page with it, against rendering the same page in process.
-#include "platform/RenderIsolation.h"
-#include "platform/render/InnerText.h"
+#include "html/RenderIsolation.h"
+#include "html/engine/InnerText.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // lookup (stored under the exact name, stored under another letter case,
 // absent), loading a stored song, one save, and the folder scan that the first
 // case-insensitive lookup after a change of the folder costs.
-#include "fetch/LyricsStore.h"
+#include "store/LyricsStore.h"
 
 #include <QDir>
 #include <QFile>

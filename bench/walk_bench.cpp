@@ -3,12 +3,12 @@
 // markers) and then a good one, each fetched over loopback from the fixture
 // server acting as the proxy, the lyrics extracted and stored. Reported as
 // medians over repetitions, for the whole walk and per link tried.
-#include "app/MainState.h"
-#include "app/Services.h"
-#include "fetch/PageFetch.h"
+#include "core/MainState.h"
+#include "core/Services.h"
+#include "extractors/PageFetch.h"
 #include "lookup/ResultsCollection.h"
-#include "platform/Downloader.h"
-#include "platform/WebBrowser.h"
+#include "web/Downloader.h"
+#include "web/WebBrowser.h"
 #include "support/Doubles.h"
 
 #include <benchmark/benchmark.h>

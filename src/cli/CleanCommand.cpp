@@ -1,7 +1,7 @@
 // cantavo-cli clean [FILE]: the tidying that every extraction ends with, on a
 // UTF-8 text from FILE or standard input.
 #include "cli/CliCommand.h"
-#include "fetch/LyricsTextCleanup.h"
+#include "extractors/LyricsTextCleanup.h"
 
 namespace {
 

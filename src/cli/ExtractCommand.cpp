@@ -1,16 +1,16 @@
 // cantavo-cli extract SITEKEY [FILE] [--key "artist - title"]: runs that
 // site's extractor on a saved page instead of a download, and prints the view
 // text it leaves, whether it succeeded or not.
-#include "app/MainState.h"
-#include "app/MessageBox.h"
-#include "app/Services.h"
-#include "app/SettingsStore.h"
+#include "core/MainState.h"
+#include "core/MessageBox.h"
+#include "core/Services.h"
+#include "store/SettingsStore.h"
 #include "cli/CliCommand.h"
 #include "extractors/SiteTable.h"
-#include "fetch/LyricsStore.h"
-#include "fetch/PageFetch.h"
-#include "platform/Browser.h"
-#include "platform/HtmlDocument.h"
+#include "store/LyricsStore.h"
+#include "extractors/PageFetch.h"
+#include "web/Browser.h"
+#include "html/HtmlDocument.h"
 #include "platform/WindowTitles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // cantavo-cli links --base ADDRESS [FILE]: the page's link list as the
 // results collection sees it, one absolute address a line.
 #include "cli/CliCommand.h"
-#include "platform/HtmlDocument.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 

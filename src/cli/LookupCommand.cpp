@@ -2,17 +2,17 @@
 // window's lookup without a window. The store first; then, in online mode, the
 // results page through the real browser and the walk through the site table,
 // storing lyrics as the window would.
-#include "app/MainState.h"
-#include "app/MessageBox.h"
-#include "app/Services.h"
-#include "app/SettingsStore.h"
+#include "core/MainState.h"
+#include "core/MessageBox.h"
+#include "core/Services.h"
+#include "store/SettingsStore.h"
 #include "cli/CliCommand.h"
-#include "fetch/LyricsStore.h"
-#include "fetch/PageFetch.h"
+#include "store/LyricsStore.h"
+#include "extractors/PageFetch.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
-#include "platform/Downloader.h"
-#include "platform/WebBrowser.h"
+#include "web/Downloader.h"
+#include "web/WebBrowser.h"
 #include "platform/WindowTitles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // cantavo-cli render [FILE]: the page's text as the extractors' render step
 // gives it, exactly: UTF-8, CR LF line ends, no line end added.
 #include "cli/CliCommand.h"
-#include "platform/HtmlDocument.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 

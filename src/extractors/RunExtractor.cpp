@@ -1,12 +1,12 @@
 #include "extractors/ExtractorRow.h"
 
-#include "app/MainState.h"
-#include "app/ProperCase.h"
-#include "app/Services.h"
-#include "fetch/LyricsStore.h"
-#include "fetch/LyricsTextCleanup.h"
-#include "fetch/PageFetch.h"
-#include "platform/HtmlDocument.h"
+#include "core/MainState.h"
+#include "core/ProperCase.h"
+#include "core/Services.h"
+#include "store/LyricsStore.h"
+#include "extractors/LyricsTextCleanup.h"
+#include "extractors/PageFetch.h"
+#include "html/HtmlDocument.h"
 
 namespace {
 bool Cut(const ExtractorRow& row, QString& text) {

@@ -1,9 +1,9 @@
 #include "lookup/PollPlayer.h"
 
-#include "app/MainState.h"
-#include "app/Services.h"
+#include "core/MainState.h"
+#include "core/Services.h"
 #include "lookup/StartLookup.h"
-#include "platform/Browser.h"
+#include "web/Browser.h"
 #include "players/PlayerReaders.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "lookup/ResultWalk.h"
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "lookup/SaveLyricsRule.h"
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 #include "lookup/ResultWalk.h"
 
 void DecideSaveLyrics(MainState& state) {

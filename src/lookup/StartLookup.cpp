@@ -1,11 +1,11 @@
 #include "lookup/StartLookup.h"
 
-#include "app/MainState.h"
-#include "app/ProperCase.h"
-#include "app/Services.h"
-#include "app/SettingsStore.h"
-#include "fetch/LyricsStore.h"
-#include "platform/Browser.h"
+#include "core/MainState.h"
+#include "core/ProperCase.h"
+#include "core/Services.h"
+#include "store/SettingsStore.h"
+#include "store/LyricsStore.h"
+#include "web/Browser.h"
 
 #include <QDir>
 #include <QUrl>

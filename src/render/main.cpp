@@ -8,8 +8,8 @@
 //
 // Links are NUL-terminated records: first "+" and the first <base href>, or
 // "-" when there is none; then every href. Attribute values never hold NUL.
-#include "platform/render/InnerText.h"
-#include "platform/render/LinkScan.h"
+#include "html/engine/InnerText.h"
+#include "html/engine/LinkScan.h"
 
 #include <cstdio>
 #include <exception>

@@ -3,10 +3,10 @@
 // as a proxy, into a store in a temporary folder.
 #include "SitePages.h"
 
-#include "app/MainState.h"
-#include "app/Services.h"
-#include "fetch/PageFetch.h"
-#include "platform/Downloader.h"
+#include "core/MainState.h"
+#include "core/Services.h"
+#include "extractors/PageFetch.h"
+#include "web/Downloader.h"
 #include "support/Doubles.h"
 #include "support/FixtureWeb.h"
 

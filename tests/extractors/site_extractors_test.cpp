@@ -3,9 +3,9 @@
 // a fetcher that serves the fixture pages by address.
 #include "SitePages.h"
 
-#include "app/MainState.h"
+#include "core/MainState.h"
 #include "extractors/SiteTable.h"
-#include "platform/HtmlDocument.h"
+#include "html/HtmlDocument.h"
 #include "support/Doubles.h"
 
 #include <QDir>

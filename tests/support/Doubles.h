@@ -3,13 +3,13 @@
 // the deciding code. The lyrics store and the settings are real files in a
 // temporary folder.
 
-#include "app/MainState.h"
-#include "app/MessageBox.h"
-#include "app/Services.h"
-#include "app/SettingsStore.h"
-#include "fetch/LyricsStore.h"
-#include "fetch/PageFetch.h"
-#include "platform/Browser.h"
+#include "core/MainState.h"
+#include "core/MessageBox.h"
+#include "core/Services.h"
+#include "store/SettingsStore.h"
+#include "store/LyricsStore.h"
+#include "extractors/PageFetch.h"
+#include "web/Browser.h"
 #include "platform/WindowTitles.h"
 
 #include <QDir>

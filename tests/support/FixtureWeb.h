@@ -3,7 +3,7 @@
 // test: serves tests/fixtures/web/<host>/<path>, with the fault modes that its
 // docstring lists, on a port of its own, so tests may run in parallel.
 
-#include "platform/Downloader.h"
+#include "web/Downloader.h"
 #include "support/ScopedEnv.h"
 
 #include <QByteArray>

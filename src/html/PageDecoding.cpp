@@ -1,0 +1,133 @@
+// Page bytes to text. The encoding is found the way browsers find it; the
+// conversion itself is Qt's (its own UTF-8 and UTF-16, ICU for the rest).
+#include "html/HtmlDocument.h"
+#include "html/PageDecoding.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+
+QByteArrayView Trimmed(QByteArrayView text) {
+  while (!text.isEmpty() && IsSpace(text.front())) text = text.sliced(1);
+  while (!text.isEmpty() && IsSpace(text.back())) text.chop(1);
+  return text;
+}
+
+// The charset parameter of a MIME type such as `text/html; Charset="utf-8"`.
+QByteArray ContentTypeCharset(QByteArrayView contentType) {
+  const qsizetype size = contentType.size();
+  qsizetype pos = contentType.indexOf(';');
+  while (pos >= 0 && pos < size) {
+    const qsizetype nameStart = pos + 1;
+    qsizetype nameEnd = nameStart;
+    while (nameEnd < size && contentType[nameEnd] != '=' && contentType[nameEnd] != ';') ++nameEnd;
+    if (nameEnd >= size) return {};
+    pos = nameEnd;
+    if (contentType[nameEnd] == ';') continue;
+    const bool isCharset =
+        Trimmed(contentType.sliced(nameStart, nameEnd - nameStart)).compare("charset", Qt::CaseInsensitive) == 0;
+    QByteArray value;
+    ++pos;
+    if (pos < size && contentType[pos] == '"') {
+      for (++pos; pos < size && contentType[pos] != '"'; ++pos) {
+        if (contentType[pos] == '\\' && pos + 1 < size) ++pos;
+        value += contentType[pos];
+      }
+      pos = contentType.indexOf(';', pos);
+    } else {
+      const qsizetype end = contentType.indexOf(';', pos);
+      value = Trimmed(contentType.sliced(pos, (end < 0 ? size : end) - pos)).toByteArray();
+      pos = end;
+    }
+    if (isCharset) return value;
+  }
+  return {};
+}
+
+// The converter's name where it differs from the standard's: the standard's
+// EUC-KR and Big5 are the extended sets that pages actually use.
+QByteArray ConverterName(const QByteArray& encoding) {
+  if (encoding == "EUC-KR") return "windows-949";
+  if (encoding == "Big5") return "Big5-HKSCS";
+  if (encoding == "ISO-8859-8-I") return "ISO-8859-8";
+  return encoding;
+}
+
+// A byte 0x80 and up stands for a private-use character, so that any bytes
+// survive a round trip.
+QString DecodeUserDefined(QByteArrayView bytes) {
+  QString text(bytes.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto byte = uchar(bytes[i]);
+    text[i] = byte < 0x80 ? QChar(byte) : QChar(char16_t(0xF780 + byte - 0x80));
+  }
+  return text;
+}
+
+// Qt passes unpaired surrogates of UTF-16 through; a browser shows U+FFFD.
+void ReplaceLoneSurrogates(QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (c.isSurrogate())
+      text[i] = QChar::ReplacementCharacter;
+  }
+}
+
+QString DecodeWithQt(QStringDecoder::Encoding encoding, QByteArrayView bytes) {
+  QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString text = decoder.decode(bytes);
+  if (encoding != QStringDecoder::Utf8) ReplaceLoneSurrogates(text);
+  return text;
+}
+
+QString DecodeWithIcu(const QByteArray& encoding, QByteArrayView bytes) {
+  QStringDecoder decoder(ConverterName(encoding).constData(),
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  // ICU drops an incomplete character at the very end without a trace. A line
+  // feed after it makes it an invalid sequence, shown as such; the line feed
+  // itself is taken off again. (Not for ISO-2022-JP, where a line feed inside
+  // a two-byte run would be an error of its own.)
+  const bool flush = encoding != "ISO-2022-JP";
+  QString text = flush ? QString(decoder.decode(bytes.toByteArray() + '\n')) : QString(decoder.decode(bytes));
+  if (flush && text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  // ICU writes U+001A for a byte sequence its table does not map, where a
+  // browser shows U+FFFD. A U+001A with no 0x1A byte in the page is such a one.
+  if (decoder.hasError() && !bytes.contains('\x1a')) text.replace(QChar(0x1A), QChar::ReplacementCharacter);
+  return text;
+}
+
+QString Decode(const QByteArray& encoding, QByteArrayView bytes) {
+  if (encoding == "UTF-8") return DecodeWithQt(QStringDecoder::Utf8, bytes);
+  if (encoding == "UTF-16LE") return DecodeWithQt(QStringDecoder::Utf16LE, bytes);
+  if (encoding == "UTF-16BE") return DecodeWithQt(QStringDecoder::Utf16BE, bytes);
+  if (encoding == "x-user-defined") return DecodeUserDefined(bytes);
+  // Labels of encodings that can smuggle markup past filters decode to one
+  // replacement character, as in browsers.
+  if (encoding == "replacement") return bytes.isEmpty() ? QString() : QString(QChar::ReplacementCharacter);
+  return DecodeWithIcu(encoding, bytes);
+}
+
+}  // namespace
+
+namespace PageDecoding {
+
+PageEncoding SniffPageEncoding(QByteArrayView bytes, QByteArrayView contentType) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return {"UTF-8", 3};
+  if (bytes.startsWith("\xFE\xFF")) return {"UTF-16BE", 2};
+  if (bytes.startsWith("\xFF\xFE")) return {"UTF-16LE", 2};
+  if (QByteArray fromHeader = EncodingForLabel(ContentTypeCharset(contentType)); !fromHeader.isEmpty())
+    return {fromHeader, 0};
+  if (QByteArray fromMeta = PrescanMetaCharset(bytes); !fromMeta.isEmpty()) return {fromMeta, 0};
+  return {"windows-1252", 0};
+}
+
+}  // namespace PageDecoding
+
+QString HtmlDocument::DecodePage(const QByteArray& bytes, const QByteArray& contentType) {
+  const PageDecoding::PageEncoding encoding = PageDecoding::SniffPageEncoding(bytes, contentType);
+  return Decode(encoding.name, QByteArrayView(bytes).sliced(encoding.bomLength));
+}

@@ -1,0 +1,141 @@
+#include "html/engine/BrowserParity.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace render {
+
+namespace {
+
+struct Edit {
+  std::size_t at;
+  std::size_t length;
+  std::string_view replacement;
+};
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The first end tag `</name` in source[from, to) that a tokenizer takes for
+// one: the name followed by white space, "/" or ">". npos when there is none.
+std::size_t FindEndTag(std::string_view source, std::string_view name, std::size_t from, std::size_t to) {
+  for (std::size_t at = source.find("</", from); at != std::string_view::npos && at < to;
+       at = source.find("</", at + 2)) {
+    const std::size_t after = at + 2 + name.size();
+    if (after >= source.size()) return std::string_view::npos;
+    bool matches = true;
+    for (std::size_t i = 0; i < name.size() && matches; ++i) matches = LowerAscii(source[at + 2 + i]) == name[i];
+    const char next = source[after];
+    if (matches && (next == '\t' || next == '\n' || next == '\f' || next == '\r' || next == ' ' || next == '/' ||
+                    next == '>'))
+      return at;
+  }
+  return std::string_view::npos;
+}
+
+bool IsHtmlElement(const GumboNode& node, GumboTag tag) {
+  return node.type == GUMBO_NODE_ELEMENT && node.v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+         node.v.element.tag == tag;
+}
+
+bool IsText(const GumboNode& node) { return node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE; }
+
+const GumboNode& ChildAt(const GumboVector& children, unsigned i) {
+  return *static_cast<const GumboNode*>(children.data[i]);
+}
+
+bool HasOnlyText(const GumboNode& element) {
+  const GumboVector& children = element.v.element.children;
+  for (unsigned i = 0; i < children.length; ++i)
+    if (!IsText(ChildAt(children, i))) return false;
+  return true;
+}
+
+std::size_t OffsetOf(std::string_view source, const char* at) { return std::size_t(at - source.data()); }
+
+class Rewriter {
+public:
+  explicit Rewriter(std::string_view source) : source_(source) {}
+
+  // A browser runs scripts, so its parser takes everything from a <noscript>
+  // start tag to the next </noscript> as raw text, never shown. gumbo knows
+  // no scripts and parses it as markup, where a stray tag can swallow or
+  // reshape the rest of the page. Where the two differ, both tags become
+  // <noframes>, which every parser takes as raw text and never shows: the
+  // same length, so no other offset moves.
+  void Noscript(const GumboNode& noscript) {
+    const GumboStringPiece& startTag = noscript.v.element.original_tag;
+    if (startTag.length == 0) return;
+    const std::size_t start = OffsetOf(source_, startTag.data);
+    if (start < rawTextEnd_) return;  // inside an earlier one's raw text: no tag
+    const std::size_t end = FindEndTag(source_, "noscript", start + startTag.length, source_.size());
+    rawTextEnd_ = end == std::string_view::npos ? source_.size() : end;
+    const bool sameAsBrowser = end != std::string_view::npos && HasOnlyText(noscript) &&
+                               noscript.v.element.original_end_tag.data == source_.data() + end;
+    if (sameAsBrowser) return;
+    edits_.push_back({start + 1, 8, "noframes"});
+    if (end != std::string_view::npos) edits_.push_back({end + 2, 8, "noframes"});
+  }
+
+  // gumbo drops a </form> that ends the current element without first placing
+  // the text just before it, which then lands after the form, joined to the
+  // text that follows. A comment before the end tag places the text in time.
+  void Form(const GumboNode& form) {
+    const GumboNode* parent = form.parent;
+    if (!parent || parent->type != GUMBO_NODE_ELEMENT) return;
+    const GumboVector& siblings = parent->v.element.children;
+    const unsigned next = unsigned(form.index_within_parent) + 1;
+    if (next >= siblings.length || !IsText(ChildAt(siblings, next))) return;
+    const GumboStringPiece& text = ChildAt(siblings, next).v.text.original_text;
+    if (text.length == 0) return;
+    const std::size_t start = OffsetOf(source_, text.data);
+    const std::size_t endTag = FindEndTag(source_, "form", start, start + text.length);
+    if (endTag != std::string_view::npos && endTag > start) edits_.push_back({endTag, 0, "<!---->"});
+  }
+
+  std::optional<std::string> Result() {
+    if (edits_.empty()) return std::nullopt;
+    std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    std::string out;
+    out.reserve(source_.size() + edits_.size() * 8);
+    std::size_t copied = 0;
+    for (const Edit& edit : edits_) {
+      if (edit.at < copied) continue;
+      out.append(source_.substr(copied, edit.at - copied));
+      out.append(edit.replacement);
+      copied = edit.at + edit.length;
+    }
+    out.append(source_.substr(copied));
+    return out;
+  }
+
+private:
+  std::string_view source_;
+  std::size_t rawTextEnd_ = 0;
+  std::vector<Edit> edits_;
+};
+
+}  // namespace
+
+std::optional<std::string> RewriteForBrowserTree(std::string_view source, const GumboNode& document) {
+  Rewriter rewriter(source);
+  // In document order, without recursion; a <noscript>'s inside is never
+  // entered: in a browser it holds no elements.
+  std::vector<const GumboNode*> stack{&document};
+  while (!stack.empty()) {
+    const GumboNode& node = *stack.back();
+    stack.pop_back();
+    if (IsHtmlElement(node, GUMBO_TAG_NOSCRIPT)) {
+      rewriter.Noscript(node);
+      continue;
+    }
+    if (IsHtmlElement(node, GUMBO_TAG_FORM)) rewriter.Form(node);
+    const GumboVector* children = node.type == GUMBO_NODE_DOCUMENT  ? &node.v.document.children
+                                  : node.type == GUMBO_NODE_ELEMENT ? &node.v.element.children
+                                                                    : nullptr;
+    if (!children) continue;
+    for (unsigned i = children->length; i-- > 0;) stack.push_back(&ChildAt(*children, i));
+  }
+  return rewriter.Result();
+}
+
+}  // namespace render

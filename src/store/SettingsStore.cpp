@@ -1,0 +1,44 @@
+#include "store/SettingsStore.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+const QString kSection = QStringLiteral("Settings");
+
+QSettings::Format FormatOf(bool registry) { return registry ? QSettings::NativeFormat : QSettings::IniFormat; }
+}  // namespace
+
+SettingsStore::SettingsStore() : filePath_(DefaultFilePath()) {
+#ifdef Q_OS_WIN
+  registry_ = true;
+#endif
+}
+
+SettingsStore::SettingsStore(QString filePath) : filePath_(std::move(filePath)) {}
+
+QString SettingsStore::DefaultFilePath() {
+#ifdef Q_OS_WIN
+  return QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Cantavo");
+#else
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Cantavo/Cantavo.conf");
+#endif
+}
+
+// A fresh QSettings for every operation: every read goes to the store, so a
+// value changed by another copy of the program or by hand is seen at once.
+QString SettingsStore::GetSetting(const QString& key) const {
+  QSettings settings(filePath_, FormatOf(registry_));
+  settings.beginGroup(kSection);
+  return settings.value(key, QString()).toString();
+}
+
+void SettingsStore::SaveSetting(const QString& key, const QString& text) {
+  QSettings settings(filePath_, FormatOf(registry_));
+  settings.beginGroup(kSection);
+  settings.setValue(key, text);
+  // The program may be ended without warning (killed, logged out): the value
+  // goes to disk now, not whenever QSettings would get round to it.
+  settings.sync();
+}

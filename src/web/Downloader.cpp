@@ -1,0 +1,142 @@
+#include "web/Downloader.h"
+
+#include <QUrl>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// A common desktop browser's: some sites serve other markup, or none, to
+// clients they do not recognise.
+constexpr char kUserAgent[] =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+    "Chrome/120.0.0.0 Safari/537.36";
+
+// Result links come from a web page; none may make us read a local file or
+// talk another protocol, neither directly nor through a redirect.
+constexpr char kAllowedProtocols[] = "http,https";
+
+void InitialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+  QByteArray body;
+  qint64 maxBodyBytes = 0;
+  bool tooLarge = false;
+};
+
+// Counts what arrives, because a server need not announce the length it sends.
+size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
+  auto& transfer = *static_cast<Transfer*>(userData);
+  const size_t bytes = size * count;
+  if (transfer.body.size() + qint64(bytes) > transfer.maxBodyBytes) {
+    transfer.tooLarge = true;
+    return 0;  // anything but `bytes` aborts the transfer
+  }
+  transfer.body.append(data, qsizetype(bytes));
+  return bytes;
+}
+
+// Browsers send spaces and non-ASCII characters of an address percent-encoded;
+// libcurl refuses them raw. Existing escapes stay as they are.
+QByteArray EncodedAddress(const QString& address) {
+  return QUrl(address.trimmed(), QUrl::TolerantMode).toEncoded();
+}
+
+bool IsWebAddress(const QByteArray& encoded) {
+  const QString scheme = QUrl::fromEncoded(encoded).scheme();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QString TooLargeMessage(qint64 maxBodyBytes) {
+  return QStringLiteral("the page is larger than %1 bytes").arg(maxBodyBytes);
+}
+
+// Called by libcurl several times a second during a transfer, also while it waits.
+int CheckCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(userData);
+  return cancelled->load() ? 1 : 0;  // non-zero aborts the transfer
+}
+
+struct CurlEasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+Downloader::Downloader(DownloadLimits limits) : limits_(limits) {}
+
+DownloadResult Downloader::Get(const QString& address, const std::atomic<bool>* cancelled) const {
+  DownloadResult result;
+  const QByteArray url = EncodedAddress(address);
+  if (!IsWebAddress(url)) {
+    result.error = QStringLiteral("not an http or https address: \"%1\"").arg(address);
+    return result;
+  }
+
+  InitialiseCurlOnce();
+  std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+  if (!curl) {
+    result.error = QStringLiteral("the HTTP client could not be set up");
+    return result;
+  }
+  std::unique_ptr<curl_slist, CurlListDeleter> headers(
+      curl_slist_append(nullptr, "Cache-Control: no-cache"));
+
+  Transfer transfer;
+  transfer.maxBodyBytes = limits_.maxBodyBytes;
+  char errorText[CURL_ERROR_SIZE] = {};
+  CURL* h = curl.get();
+  curl_easy_setopt(h, CURLOPT_URL, url.constData());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(limits_.maxRedirects));
+  curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits_.totalTimeout.count()));
+  // Refuses an announced length over the limit before any of the body arrives.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
+  // Time-outs must not use signals: the browser downloads on a thread of its own.
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, ReceiveBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  if (cancelled) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancelled);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
+
+  const CURLcode code = curl_easy_perform(h);
+
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+  if (const char* type = nullptr; curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+    result.contentType = type;
+  if (const char* effective = nullptr;
+      curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    result.finalAddress = QString::fromUtf8(effective);
+
+  if (code != CURLE_OK) {
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+      result.error = TooLargeMessage(limits_.maxBodyBytes);
+    else
+      result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    return result;  // a partial body is no page
+  }
+  result.body = std::move(transfer.body);
+  if (result.status >= 400) {
+    result.error = QStringLiteral("the server answered with HTTP status %1").arg(result.status);
+    return result;
+  }
+  result.ok = true;
+  return result;
+}

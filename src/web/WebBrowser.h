@@ -1,0 +1,38 @@
+#pragma once
+// The real results-page browser: a background GET through the Downloader,
+// reported back on the UI thread. Needs the application object and its event
+// loop, which delivers the reports.
+
+#include "web/Browser.h"
+#include "web/Downloader.h"
+
+#include <QObject>
+#include <atomic>
+#include <memory>
+
+class WebBrowser : public QObject, public Browser {
+public:
+  explicit WebBrowser(DownloadLimits limits = {}, QObject* parent = nullptr);
+  ~WebBrowser() override;
+
+  // Starts loading `address` and returns at once. A load still running is
+  // superseded: only the newest navigation is ever reported.
+  void Navigate(const QString& address) override;
+  bool Busy() const override { return busy_; }
+  QString LocationURL() const override { return location_; }
+  const void* Application() const override { return this; }
+  QStringList DocumentLinks() const override;
+
+private:
+  struct Delivery;
+
+  void Finish(quint64 navigation, const QString& address, const DownloadResult& result);
+
+  std::shared_ptr<const Downloader> downloader_;
+  std::shared_ptr<Delivery> delivery_;
+  std::shared_ptr<std::atomic<bool>> cancelLoad_;  // of the newest navigation
+  quint64 navigation_ = 0;  // counts Navigate calls; a report of an older one is stale
+  bool busy_ = false;
+  QString location_ = QStringLiteral("http:///");
+  QString page_;  // the loaded page, decoded
+};

@@ -1,0 +1,170 @@
+// The page fetch against the loopback fixture web server, with the user's
+// temporary folder pointed at a fresh folder so that every file the fetch
+// leaves behind shows.
+
+#include "core/MainState.h"
+#include "extractors/PageFetch.h"
+#include "web/Downloader.h"
+#include "support/FixtureWeb.h"
+#include "support/ScopedEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Looks into the temporary folder while the download runs, when the page
+// file exists.
+class SpyingDownloader : public Downloader {
+public:
+  SpyingDownloader(DownloadLimits limits, QString folder) : Downloader(limits), folder_(std::move(folder)) {}
+
+  DownloadResult Get(const QString& address, const std::atomic<bool>* cancelled) const override {
+    for (const QString& name : FilesIn(folder_))
+      seen.append({name, QFile::permissions(folder_ + QLatin1Char('/') + name)});
+    return Downloader::Get(address, cancelled);
+  }
+
+  struct SeenFile {
+    QString name;
+    QFileDevice::Permissions permissions;
+  };
+  mutable QList<SeenFile> seen;
+
+private:
+  QString folder_;
+};
+
+class PageFetchTest : public ::testing::Test {
+protected:
+  QTemporaryDir tempFolder;  // made in the real temporary folder, before TMPDIR moves
+  ScopedEnv tmpdir{"TMPDIR", tempFolder.path().toLocal8Bit()};
+  ScopedProxy direct{std::nullopt};
+  FixtureWeb web;
+  SpyingDownloader downloader{ShortDownloadLimits(), tempFolder.path()};
+  WebPageFetcher fetcher{downloader};
+  MainState state;
+
+  void SetUp() override { ASSERT_TRUE(tempFolder.isValid()); }
+
+  // Selects the one result entry, the page `path` of the faults.test host, and fetches it.
+  bool Fetch(const QString& path) {
+    state.resultatlista.entries = {web.UrlFor("faults.test", path)};
+    state.resultatlista.ListIndex = 0;
+    return fetcher.FetchResultPage(state);
+  }
+
+  QStringList LeftBehind() const { return FilesIn(tempFolder.path()); }
+};
+
+TEST_F(PageFetchTest, PutsThePageIntoTheViewAndRemovesItsFile) {
+  state.kjelde.Text = QStringLiteral("before");
+  EXPECT_TRUE(Fetch("/plain.html"));
+  EXPECT_EQ(state.kjelde.Text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
+  EXPECT_EQ(LeftBehind(), QStringList());
+}
+
+TEST_F(PageFetchTest, ThePageFileIsAUniquePrivateFileInTheTemporaryFolder) {
+  ASSERT_TRUE(Fetch("/plain.html"));
+  ASSERT_TRUE(Fetch("/plain.html"));
+  ASSERT_EQ(downloader.seen.size(), 2);
+  for (const auto& file : downloader.seen) {
+    SCOPED_TRACE(file.name.toStdString());
+    EXPECT_TRUE(file.name.startsWith("cantavo-page-"));
+    EXPECT_TRUE(file.permissions & QFileDevice::ReadOwner);
+    EXPECT_FALSE(file.permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                     QFileDevice::ReadOther | QFileDevice::WriteOther));
+  }
+  EXPECT_NE(downloader.seen[0].name, downloader.seen[1].name);
+  EXPECT_EQ(LeftBehind(), QStringList());
+}
+
+TEST_F(PageFetchTest, AFailedDownloadLeavesTheViewAsItWas) {
+  for (const char* path : {"/__status/404", "/__status/500", "/no-such-page.html", "/__redirect-loop",
+                           "/__stall", "/__reset", "/__huge/1001", "/__huge-unsized/1001", "/to-file.html"}) {
+    SCOPED_TRACE(path);
+    state.kjelde.Text = QStringLiteral("before");
+    bool downloaded = true;
+    EXPECT_NO_THROW(downloaded = Fetch(QString::fromLatin1(path)));
+    EXPECT_FALSE(downloaded);
+    EXPECT_EQ(state.kjelde.Text, "before");
+    EXPECT_EQ(LeftBehind(), QStringList());
+  }
+}
+
+TEST_F(PageFetchTest, WithoutASelectedEntryNothingIsDownloaded) {
+  state.resultatlista.entries = {web.UrlFor("faults.test", "/plain.html")};
+  state.resultatlista.ListIndex = -1;
+  EXPECT_FALSE(fetcher.FetchResultPage(state));
+  EXPECT_EQ(state.kjelde.Text, QString());
+  EXPECT_EQ(LeftBehind(), QStringList());
+}
+
+TEST_F(PageFetchTest, AZeroBytePageEmptiesTheView) {
+  state.kjelde.Text = QStringLiteral("before");
+  EXPECT_TRUE(Fetch("/empty.html"));
+  EXPECT_EQ(state.kjelde.Text, QString());
+  EXPECT_EQ(LeftBehind(), QStringList());
+}
+
+TEST_F(PageFetchTest, DecodesThePageByItsCharacterSet) {
+  struct Case {
+    const char* path;
+    QString expected;  // a part of the decoded page
+  };
+  const Case cases[] = {
+      {"/__charset/Shift_JIS/sjis.html", QStringLiteral(u"<p>夜空のソナタ</p>")},  // named by Content-Type
+      {"/utf8.html", QStringLiteral(u"<p>Smörgåsbord – naïve café ♪</p>")},    // named by <meta charset>
+      {"/sjis.html", QStringLiteral(u"<p>\u2013\u00e9")},  // named nowhere: windows-1252, byte by byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_TRUE(Fetch(QString::fromLatin1(c.path)));
+    EXPECT_TRUE(state.kjelde.Text.contains(c.expected)) << state.kjelde.Text.toStdString();
+    EXPECT_EQ(LeftBehind(), QStringList());
+  }
+}
+
+TEST_F(PageFetchTest, TwoFetchesInARowShowTheSecondPage) {
+  EXPECT_TRUE(Fetch("/plain.html"));
+  EXPECT_TRUE(Fetch("/utf8.html"));
+  EXPECT_EQ(state.kjelde.Text, QString::fromUtf8(FixtureWebBytes("faults.test/utf8.html")));
+  EXPECT_EQ(LeftBehind(), QStringList());
+}
+
+TEST_F(PageFetchTest, AMissingTemporaryFolderIsAFailedDownload) {
+  const ScopedEnv missing("TMPDIR", (tempFolder.path() + "/missing").toLocal8Bit());
+  state.kjelde.Text = QStringLiteral("before");
+  bool downloaded = true;
+  EXPECT_NO_THROW(downloaded = Fetch("/plain.html"));
+  EXPECT_FALSE(downloaded);
+  EXPECT_EQ(state.kjelde.Text, "before");
+}
+
+TEST_F(PageFetchTest, DownloadToFileStoresTheWholePageOrNothing) {
+  const QString file = tempFolder.path() + "/page.htm";
+  QByteArray contentType;
+  ASSERT_TRUE(DownloadToFile(downloader, web.UrlFor("faults.test", "/__charset/Shift_JIS/sjis.html"), file,
+                             &contentType));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), FixtureWebBytes("faults.test/sjis.html"));
+  EXPECT_EQ(contentType, "text/html; charset=Shift_JIS");
+  written.close();
+
+  const QString failed = tempFolder.path() + "/failed.htm";
+  EXPECT_FALSE(DownloadToFile(downloader, web.UrlFor("faults.test", "/__status/404"), failed));
+  EXPECT_FALSE(QFile::exists(failed));
+  EXPECT_FALSE(DownloadToFile(downloader, web.UrlFor("faults.test", "/plain.html"),
+                              tempFolder.path() + "/missing/page.htm"));
+}
+
+}  // namespace

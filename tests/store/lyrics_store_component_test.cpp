@@ -1,0 +1,329 @@
+#include "core/MainState.h"
+#include "lookup/SaveLyrics.h"
+#include "store/LyricsStore.h"
+#include "support/Doubles.h"
+#include "support/ScopedEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+// Lets no file of this process grow beyond `bytes`, so that a write fails
+// midway even for root, whom permissions do not stop.
+class ScopedFileSizeLimit {
+public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+class LyricsStoreTest : public ::testing::Test {
+protected:
+  QTemporaryDir home;
+  ScopedEnv dataHome{"XDG_DATA_HOME", home.path().toUtf8()};
+  QString folder = LyricsStore::DefaultLyricsFolder();
+  bool folderMade = QDir().mkpath(folder);
+  LyricsStore store{folder};
+
+  QString PathOf(const QString& name) const { return folder + QLatin1Char('/') + name; }
+  QByteArray BytesOf(const QString& name) const {
+    QFile file(PathOf(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  void Put(const QString& name, const QByteArray& bytes) const {
+    QFile file(PathOf(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QStringList Entries() const {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+  }
+};
+
+TEST_F(LyricsStoreTest, FolderIsUnderXdgDataHome) {
+  EXPECT_EQ(folder, home.path() + QStringLiteral("/Cantavo/lyrics"));
+}
+
+TEST_F(LyricsStoreTest, PathRuleReplacesSlashOnly) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("Metallica - One"), QStringLiteral("Metallica - One.mll")},
+      {QStringLiteral("AC/DC - Thunderstruck"), QStringLiteral("AC_DC - Thunderstruck.mll")},
+      {QStringLiteral("a//b"), QStringLiteral("a__b.mll")},
+      {QString(), QStringLiteral(".mll")},
+      {QStringLiteral(".."), QStringLiteral("...mll")},
+      {QStringLiteral("../../etc/passwd"), QStringLiteral(".._.._etc_passwd.mll")},
+      {QStringLiteral("What? * \"Why\" <me>"), QStringLiteral("What? * \"Why\" <me>.mll")},
+  };
+  for (const auto& [key, name] : cases) EXPECT_EQ(store.LyricsFilePath(key), PathOf(name)) << key.toStdString();
+  EXPECT_EQ(store.LyricsFilePath(QStringLiteral("cut") + QChar(0) + QStringLiteral("short")), QString());
+}
+
+TEST_F(LyricsStoreTest, SaveWritesTextAndOneLineEndInUtf8AndLookupFindsIt) {
+  const QString key = QStringLiteral("AC/DC - Thunderstruck");
+  const QString text = QStringLiteral("Thunder!\r\nÆrø “quoted” – 5 €");
+  EXPECT_EQ(store.WriteLyrics(key, text), QString());
+
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("AC_DC - Thunderstruck.mll")});
+  EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), (text + QStringLiteral("\r\n")).toUtf8());
+  const std::optional<QString> found = store.FindLyricsFile(key);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(LyricsStore::ReadLyricsFile(*found).text, text + QStringLiteral("\r\n"));
+}
+
+TEST_F(LyricsStoreTest, SavingAgainReplacesTheWholeFile) {
+  const QString key = QStringLiteral("Song - Title");
+  ASSERT_EQ(store.WriteLyrics(key, QStringLiteral("a long first version\r\nwith two lines")), QString());
+  ASSERT_EQ(store.WriteLyrics(key, QString()), QString());
+  EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("\r\n"));
+
+  // Loaded and saved again, the text gains one more line end.
+  ASSERT_EQ(store.WriteLyrics(key, QStringLiteral("la")), QString());
+  const QString loaded = LyricsStore::ReadLyricsFile(*store.FindLyricsFile(key)).text;
+  ASSERT_EQ(store.WriteLyrics(key, loaded), QString());
+  EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("la\r\n\r\n"));
+}
+
+TEST_F(LyricsStoreTest, ReadsUtf8WhenValidElseWindows1252AndKeepsTheText) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  };
+  const Case cases[] = {
+      {QByteArray("plain\r\n"), QStringLiteral("plain\r\n")},
+      {QByteArray("Bj\xc3\xb8rk \xe2\x80\x9cJ\xc3\xb3ga\xe2\x80\x9d\r\n"), QStringLiteral("Bjørk “Jóga”\r\n")},
+      {QByteArray("Bj\xf8rk \x93J\xf3ga\x94 \x80 \x85\r\n"), QStringLiteral("Bjørk “Jóga” € …\r\n")},
+      // A UTF-8 sequence cut off at the end is not UTF-8.
+      {QByteArray("caf\xc3"), QStringLiteral("cafÃ")},
+      // The bytes windows-1252 leaves undefined come through as the C1 controls.
+      {QByteArray("\x81\x8d\x8f\x90\x9d"), QStringLiteral("\u0081\u008d\u008f\u0090\u009d")},
+      {QByteArray("\xef\xbb\xbfwith mark"), QStringLiteral("with mark")},
+      {QByteArray("lf only\nno final line end"), QStringLiteral("lf only\nno final line end")},
+  };
+  for (const Case& c : cases) {
+    Put(QStringLiteral("x.mll"), c.bytes);
+    const LyricsStore::ReadResult read = LyricsStore::ReadLyricsFile(PathOf(QStringLiteral("x.mll")));
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.text, c.text) << c.bytes.toHex().toStdString();
+  }
+}
+
+TEST_F(LyricsStoreTest, LookupMatchesExactNameFirstThenIgnoringCase) {
+  Put(QStringLiteral("metallica - one.mll"), "lower\r\n");
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("metallica - one")), PathOf(QStringLiteral("metallica - one.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - ONE")), PathOf(QStringLiteral("metallica - one.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - Two")), std::nullopt);
+
+  Put(QStringLiteral("Metallica - One.mll"), "capitals\r\n");
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - One")), PathOf(QStringLiteral("Metallica - One.mll")));
+  // Of two files that match but for case, the least name, whatever the folder's order.
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("METALLICA - ONE")), PathOf(QStringLiteral("Metallica - One.mll")));
+
+  // Letters beyond ASCII, final sigma included, match under case folding.
+  Put(QStringLiteral("Björk - Οδυσσεας.mll"), "x\r\n");
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("BJÖRK - ΟΔΥΣΣΕΑΣ")), PathOf(QStringLiteral("Björk - Οδυσσεας.mll")));
+}
+
+TEST_F(LyricsStoreTest, SaveUnderAnotherCaseRewritesTheStoredFile) {
+  Put(QStringLiteral("metallica - one.mll"), "old\r\n");
+  EXPECT_EQ(store.WriteLyrics(QStringLiteral("METALLICA - One"), QStringLiteral("new")), QString());
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("metallica - one.mll")});
+  EXPECT_EQ(BytesOf(QStringLiteral("metallica - one.mll")), QByteArray("new\r\n"));
+}
+
+TEST_F(LyricsStoreTest, CaseInsensitiveLookupFollowsChangesToTheFolder) {
+  // Each change comes right after a lookup and, as on a file system with a
+  // coarse clock, leaves the folder's modification time where it was.
+  const auto changeInSameTick = [&](const std::function<void()>& change) {
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &before), 0);
+    change();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+  };
+
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), std::nullopt);
+  changeInSameTick([&] { Put(QStringLiteral("Added - By Hand.mll"), "x\r\n"); });
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), PathOf(QStringLiteral("Added - By Hand.mll")));
+
+  changeInSameTick([&] {
+    ASSERT_TRUE(QFile::rename(PathOf(QStringLiteral("Added - By Hand.mll")), PathOf(QStringLiteral("Renamed.mll"))));
+  });
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), std::nullopt);
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("RENAMED")), PathOf(QStringLiteral("Renamed.mll")));
+
+  ASSERT_EQ(store.WriteLyrics(QStringLiteral("Saved - Here"), QStringLiteral("y")), QString());
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("saved - here")), PathOf(QStringLiteral("Saved - Here.mll")));
+
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("saved - here")), std::nullopt);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Put(QStringLiteral("Saved - HERE.mll"), "z\r\n");
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("saved - here")), PathOf(QStringLiteral("Saved - HERE.mll")));
+}
+
+TEST_F(LyricsStoreTest, FolderEntriesThatAreNoFilesAreNotStoredSongs) {
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Folder - Song.mll")));
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Other - Song.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Folder - Song")), std::nullopt);
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("other - song")), std::nullopt);
+}
+
+// Each failure leaves what was in the folder as it was, and no stray file.
+TEST_F(LyricsStoreTest, FailedSavesReportTheClassicMessage) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    QString key;
+    QString message;
+  };
+  const QString longKey(300, QLatin1Char('x'));
+  const Case cases[] = {
+      {"folder missing", [&] { QDir(folder).removeRecursively(); }, QStringLiteral("Song"),
+       QStringLiteral("Path not found76ww")},
+      {"folder is a file",
+       [&] {
+         QDir(folder).removeRecursively();
+         QFile file(folder);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+       },
+       QStringLiteral("Song"), QStringLiteral("Path not found76ww")},
+      {"name too long", [] {}, longKey, QStringLiteral("Bad file name or number52ww")},
+      {"key with NUL", [] {}, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+       QStringLiteral("Bad file name or number52ww")},
+      {"target is a folder", [&] { QDir(folder).mkdir(QStringLiteral("Song.mll")); }, QStringLiteral("Song"),
+       QStringLiteral("Path/File access error75ww")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Put(QStringLiteral("Kept.mll"), "kept\r\n");
+    c.arrange();
+    const QStringList before = Entries();
+    const bool folderWas = QFileInfo(folder).isDir();
+
+    EXPECT_EQ(store.WriteLyrics(c.key, QStringLiteral("new text")), c.message);
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(QFileInfo(folder).isDir(), folderWas);  // the store never makes the folder
+    if (before.contains(QStringLiteral("Kept.mll"))) {
+      EXPECT_EQ(BytesOf(QStringLiteral("Kept.mll")), "kept\r\n");
+    }
+  }
+}
+
+TEST_F(LyricsStoreTest, SaveThatFailsMidwayKeepsTheOldFile) {
+  Put(QStringLiteral("Song.mll"), "old lyrics\r\n");
+  QString failure;
+  {
+    ScopedFileSizeLimit limit(64);
+    failure = store.WriteLyrics(QStringLiteral("Song"), QString(4096, QLatin1Char('n')));
+  }
+  EXPECT_EQ(failure, QStringLiteral("Disk full61ww"));
+  EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("old lyrics\r\n"));
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("Song.mll")});
+
+  // Nothing was left open or locked: the next save goes through.
+  EXPECT_EQ(store.WriteLyrics(QStringLiteral("Song"), QStringLiteral("new")), QString());
+  EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("new\r\n"));
+}
+
+TEST_F(LyricsStoreTest, AutomaticSaveShowsOnlyAFailure) {
+  MainState state;
+  state.parsa.Tag = QStringLiteral("AC/DC - Thunderstruck");
+  state.kjelde.Text = QStringLiteral("Thunder");
+  RecordingMessageBox messages;
+  store.SaveLyrics(state, messages);
+  EXPECT_TRUE(messages.shown.isEmpty());
+  EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), QByteArray("Thunder\r\n"));
+
+  // An empty key names the file ".mll", as designed.
+  state.parsa.Tag.clear();
+  store.SaveLyrics(state, messages);
+  EXPECT_TRUE(messages.shown.isEmpty());
+  EXPECT_EQ(BytesOf(QStringLiteral(".mll")), QByteArray("Thunder\r\n"));
+
+  QDir(folder).removeRecursively();
+  store.SaveLyrics(state, messages);
+  EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Path not found76ww")});
+}
+
+// Shows a box the way the window does, and meanwhile lets the caller look at
+// the folder and change the state, as a poll or a walk could while it is up.
+class ObservingMessageBox : public MessageBox {
+public:
+  void Show(const QString& text) override {
+    shown.append(text);
+    if (whileShown) whileShown();
+  }
+  QStringList shown;
+  std::function<void()> whileShown;
+};
+
+TEST_F(LyricsStoreTest, SaveLyricsCommandConfirmsBeforeWritingTheTextOfTheClick) {
+  MainState state;
+  ObservingMessageBox messages;
+  state.kjelde.Text = QStringLiteral("edited by the user");
+  // No current song: nothing at all.
+  menusave_Click(store, state, messages);
+  EXPECT_TRUE(messages.shown.isEmpty());
+  EXPECT_TRUE(Entries().isEmpty());
+
+  Put(QStringLiteral("AC_DC - Thunderstruck.mll"), "old\r\n");
+  state.parsa.Tag = QStringLiteral("AC/DC - Thunderstruck");
+  QByteArray fileWhileShown;
+  messages.whileShown = [&] {
+    fileWhileShown = BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll"));
+    state.kjelde.Text = QStringLiteral("another song's lyrics");
+  };
+  menusave_Click(store, state, messages);
+  EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Saved as: AC/DC - Thunderstruck")});
+  EXPECT_EQ(fileWhileShown, QByteArray("old\r\n"));
+  EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), QByteArray("edited by the user\r\n"));
+}
+
+TEST_F(LyricsStoreTest, SaveLyricsCommandReportsAFailureAndKeepsTheOldFile) {
+  MainState state;
+  state.parsa.Tag = QStringLiteral("Song");
+  state.kjelde.Text = QString(4096, QLatin1Char('n'));
+  RecordingMessageBox messages;
+
+  // A file that cannot even be opened is never announced as saved.
+  QDir(folder).removeRecursively();
+  menusave_Click(store, state, messages);
+  EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Could not save Song: Path not found")});
+
+  // One that fails while being written was announced already; the failure follows.
+  ASSERT_TRUE(QDir().mkpath(folder));
+  Put(QStringLiteral("Song.mll"), "old lyrics\r\n");
+  messages.shown.clear();
+  {
+    ScopedFileSizeLimit limit(64);
+    menusave_Click(store, state, messages);
+  }
+  EXPECT_EQ(messages.shown,
+            (QStringList{QStringLiteral("Saved as: Song"), QStringLiteral("Could not save Song: Disk full")}));
+  EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("old lyrics\r\n"));
+}
+}  // namespace

@@ -1,0 +1,198 @@
+// The downloader against the loopback fixture web server: pages, error
+// answers, redirects, stalls, resets, size limits, proxies.
+
+#include "web/Downloader.h"
+#include "support/FixtureWeb.h"
+
+#include <QFile>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class DownloaderTest : public ::testing::Test {
+protected:
+  ScopedProxy direct{std::nullopt};
+  FixtureWeb web;
+  Downloader downloader{ShortDownloadLimits()};
+
+  DownloadResult Get(const QString& path) const { return downloader.Get(web.UrlFor("faults.test", path)); }
+};
+
+TEST_F(DownloaderTest, DownloadsAWholePageWithItsContentType) {
+  const DownloadResult result = Get("/plain.html");
+  EXPECT_TRUE(result.ok) << result.error.toStdString();
+  EXPECT_EQ(result.status, 200);
+  EXPECT_EQ(result.body, FixtureWebBytes("faults.test/plain.html"));
+  EXPECT_EQ(result.contentType, "text/html");
+  EXPECT_EQ(result.finalAddress, web.UrlFor("faults.test", "/plain.html"));
+  EXPECT_TRUE(result.error.isEmpty());
+}
+
+TEST_F(DownloaderTest, AZeroBytePageIsASuccess) {
+  const DownloadResult result = Get("/empty.html");
+  EXPECT_TRUE(result.ok) << result.error.toStdString();
+  EXPECT_TRUE(result.body.isEmpty());
+}
+
+TEST_F(DownloaderTest, AStatusOf400OrMoreIsAFailure) {
+  struct Case {
+    int status;
+    bool ok;
+  };
+  for (const Case c : {Case{200, true}, Case{399, true}, Case{400, false}, Case{404, false}, Case{500, false}}) {
+    SCOPED_TRACE(c.status);
+    const DownloadResult result = Get(QStringLiteral("/__status/%1").arg(c.status));
+    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.error.isEmpty(), c.ok);
+  }
+  // A missing page is the server's own 404.
+  const DownloadResult missing = Get("/no-such-page.html");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.status, 404);
+}
+
+TEST_F(DownloaderTest, FollowsUpToTenRedirectsAndKeepsTheFinalContentType) {
+  const DownloadResult result = Get("/__redirect/10/__charset/Shift_JIS/plain.html");
+  EXPECT_TRUE(result.ok) << result.error.toStdString();
+  EXPECT_EQ(result.body, FixtureWebBytes("faults.test/plain.html"));
+  EXPECT_EQ(result.contentType, "text/html; charset=Shift_JIS");
+  EXPECT_EQ(result.finalAddress, web.UrlFor("faults.test", "/__charset/Shift_JIS/plain.html"));
+
+  const DownloadResult tooMany = Get("/__redirect/11/plain.html");
+  EXPECT_FALSE(tooMany.ok);
+  EXPECT_TRUE(tooMany.body.isEmpty());
+}
+
+TEST_F(DownloaderTest, ARedirectLoopEndsAsAFailure) {
+  const DownloadResult result = Get("/__redirect-loop");
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.isEmpty());
+}
+
+TEST_F(DownloaderTest, StalledRepliesEndAtTheTimeOut) {
+  for (const char* path : {"/__stall", "/__stall/silent"}) {
+    SCOPED_TRACE(path);
+    const DownloadResult result = Get(QString::fromLatin1(path));
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.body.isEmpty());
+    EXPECT_FALSE(result.error.isEmpty());
+  }
+}
+
+// A superseded results page must not hold a thread, or the program's exit,
+// for the whole transfer time-out.
+TEST_F(DownloaderTest, ACancelledTransferEndsLongBeforeItsTimeOut) {
+  DownloadLimits patient = ShortDownloadLimits();
+  patient.totalTimeout = 60s;
+  const Downloader slow(patient);
+  std::atomic<bool> cancelled{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(200ms);
+    cancelled = true;
+  });
+  const DownloadResult result = slow.Get(web.UrlFor("faults.test", "/__stall"), &cancelled);
+  canceller.join();
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.body.isEmpty());
+  EXPECT_TRUE(result.error.contains(QLatin1String("abort"), Qt::CaseInsensitive)) << result.error.toStdString();
+}
+
+TEST_F(DownloaderTest, AConnectionResetMidBodyIsAFailureWithoutABody) {
+  const DownloadResult result = Get("/__reset");
+  EXPECT_FALSE(result.ok);
+  EXPECT_TRUE(result.body.isEmpty());
+}
+
+TEST_F(DownloaderTest, RefusesBodiesOverTheLimitWhetherAnnouncedOrNot) {
+  struct Case {
+    const char* path;
+    bool ok;
+  };
+  for (const Case c : {Case{"/__huge/1000", true}, Case{"/__huge/1001", false},
+                       Case{"/__huge-unsized/1000", true}, Case{"/__huge-unsized/1001", false},
+                       Case{"/__huge-unsized/5000000", false}}) {
+    SCOPED_TRACE(c.path);
+    const DownloadResult result = Get(QString::fromLatin1(c.path));
+    EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+    EXPECT_EQ(result.body.size(), c.ok ? 1000 : 0);
+    if (!c.ok) {
+      EXPECT_TRUE(result.error.contains("larger than 1000 bytes")) << result.error.toStdString();
+    }
+  }
+}
+
+TEST_F(DownloaderTest, TheProgramsLimitIsSixteenMebibytes) {
+  const Downloader programs;
+  EXPECT_TRUE(programs.Get(web.UrlFor("faults.test", "/__huge/16777216")).ok);
+  EXPECT_FALSE(programs.Get(web.UrlFor("faults.test", "/__huge-unsized/16777217")).ok);
+}
+
+TEST_F(DownloaderTest, FetchesNothingButHttpAndHttps) {
+  for (const QString& address : {QString(), QStringLiteral("file:///etc/passwd"),
+                                 QStringLiteral("ftp://127.0.0.1:%1/").arg(web.Port()),
+                                 QStringLiteral("127.0.0.1:%1/faults.test/plain.html").arg(web.Port()),
+                                 QStringLiteral("javascript:void(0)")}) {
+    SCOPED_TRACE(address.toStdString());
+    const DownloadResult result = downloader.Get(address);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.body.isEmpty());
+    EXPECT_FALSE(result.error.isEmpty());
+  }
+  // Nor through a redirect: the page answers 302 to file:///etc/passwd.
+  const DownloadResult redirected = Get("/to-file.html");
+  EXPECT_FALSE(redirected.ok);
+  EXPECT_TRUE(redirected.body.isEmpty());
+}
+
+TEST_F(DownloaderTest, SendsABrowsersUserAgentAndAsksForAFreshCopy) {
+  const DownloadResult result = Get("/__headers");
+  ASSERT_TRUE(result.ok) << result.error.toStdString();
+  EXPECT_TRUE(result.body.contains("\nUser-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64)"));
+  EXPECT_TRUE(result.body.contains("\nCache-Control: no-cache"));
+}
+
+TEST_F(DownloaderTest, EncodesSpacesOfAnAddressAsBrowsersDo) {
+  const DownloadResult result = Get("/__headers?q=allintitle:two words ok");
+  ASSERT_TRUE(result.ok) << result.error.toStdString();
+  EXPECT_TRUE(result.body.startsWith("GET /faults.test/__headers?q=allintitle:two%20words%20ok HTTP/1.1"))
+      << result.body.toStdString();
+}
+
+TEST_F(DownloaderTest, DownloadsFromSeveralThreadsAtOnce) {
+  DownloadResult results[4];
+  std::thread threads[4];
+  for (int i = 0; i < 4; ++i)
+    threads[i] = std::thread([&, i] { results[i] = Get("/plain.html"); });
+  for (std::thread& thread : threads) thread.join();
+  for (const DownloadResult& result : results) {
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.body, FixtureWebBytes("faults.test/plain.html"));
+  }
+}
+
+TEST(DownloaderProxyTest, RealLookingAddressesReachTheFixturesThroughHttpProxy) {
+  FixtureWeb web;
+  const ScopedProxy proxy(web.ProxyUrl());
+  const Downloader downloader{ShortDownloadLimits()};
+  struct Case {
+    const char* address;
+    const char* fixture;
+  };
+  for (const Case c : {Case{"http://www.example-lyrics.test/lyrics/a/b.html", "www.example-lyrics.test/lyrics/a/b.html"},
+                       // A query first names a file of its own, else the page without it.
+                       Case{"http://www.example-lyrics.test/search?q=two words", "www.example-lyrics.test/search@q=two words"},
+                       Case{"http://www.example-lyrics.test/search?q=other", "www.example-lyrics.test/search"}}) {
+    SCOPED_TRACE(c.address);
+    const DownloadResult result = downloader.Get(QString::fromLatin1(c.address));
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.body, FixtureWebBytes(QString::fromLatin1(c.fixture)));
+    EXPECT_EQ(result.finalAddress, QUrl(QString::fromLatin1(c.address)).toString(QUrl::FullyEncoded));
+  }
+}
+
+}  // namespace
