@@ -7,7 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-qpa-plugins libgumbo-dev libcurl4-openssl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xauth chromium fonts-dejavu-core
+  python3 xvfb xauth chromium fonts-dejavu-core ca-certificates
+  openbox xdotool x11-utils imagemagick trayer
+  dbus dbus-x11 mpv mpv-mpris sox
+  clang libclang-rt-14-dev
 )
 
 missing=()
