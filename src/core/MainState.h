@@ -42,6 +42,14 @@ struct PollTimer {
   bool Enabled = false;
 };
 
+// What the MPRIS reader knows of the playing track beyond its song key; the
+// online lookup uses it only while SongKey is still the current song.
+struct PlayingTrackDetails {
+  QString SongKey;
+  QString Album;
+  qint64 LengthMicroseconds = 0;  // 0 when the player does not say
+};
+
 struct MainState {
   LyricsView kjelde;
   StatusBox parsa;
@@ -52,8 +60,10 @@ struct MainState {
   QString Caption = QStringLiteral("Cantavo");
 
   MenuItem menuwinamp, menuwmp, menuxmplay;  // player choice
+  MenuItem menumpris;                        // player choice: any MPRIS player
   MenuItem menuauto;                         // "Detect songs"
   MenuItem menuonlinemode;                   // "Online mode"
+  MenuItem menulrclib;                       // "Use LRCLIB": asked before the web search
   MenuItem menuaontop;                       // "Always on top"
   MenuItem menunextres{false, false};        // "Next result", disabled when the window opens
   MenuItem menusave{false, false};           // "Save Lyrics", disabled when the window opens
@@ -62,6 +72,8 @@ struct MainState {
 
   // Program-wide: the song key that was current when the last manual search began.
   QString SongBeforeSearch;
+
+  PlayingTrackDetails PlayingTrack;
 
   // The song key whose results page filled resultatlista; Next result only
   // continues a walk for that song.
