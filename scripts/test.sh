@@ -3,8 +3,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-debian.sh"
+# The fuzz targets need clang's libFuzzer, so they have a build of their own.
+fuzz_build="$root/build/fuzz"
+cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DCANTAVO_FUZZ=ON -DCANTAVO_WERROR="${CI:-OFF}" >/dev/null
+cmake --build "$fuzz_build" --target fuzz_targets
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCANTAVO_SANITIZE=ON -DCANTAVO_WERROR="${CI:-OFF}" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCANTAVO_SANITIZE=ON -DCANTAVO_WERROR="${CI:-OFF}" \
+  -DCANTAVO_FUZZ_BIN_DIR="$fuzz_build/fuzz" >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

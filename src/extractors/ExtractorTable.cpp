@@ -80,9 +80,12 @@ consteval std::size_t RowIndexOf(SiteExtractor extract) {
   throw "an entry point without a row in the table";
 }
 
-template <SiteExtractor extract>
+// The parameter is `auto` rather than SiteExtractor: clang 14 cannot evaluate
+// a typed function-pointer parameter in a constant expression.
+template <auto extract>
 void RunRowOf(MainState& state, Services& services) {
-  RunExtractor(kRows[RowIndexOf(extract)], state, services);
+  constexpr std::size_t row = RowIndexOf(extract);
+  RunExtractor(kRows[row], state, services);
 }
 }  // namespace
 
