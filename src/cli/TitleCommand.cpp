@@ -1,8 +1,13 @@
-// cantavo-cli title winamp|wmp|xmplay: what that player's reader answers for
-// the current desktop, exactly as the window's poll would read it.
+// cantavo-cli title winamp|wmp|xmplay|mpris: what that player's reader answers
+// for the current desktop, exactly as the window's poll would read it.
 #include "cli/CliCommand.h"
 #include "platform/DesktopWindowTitles.h"
+#include "players/MprisReader.h"
 #include "players/PlayerReaders.h"
+#include "players/SessionMprisBus.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -17,6 +22,23 @@ constexpr PlayerReader kReaders[] = {
     {"xmplay", ReadXMPlaySong},
 };
 
+// The MPRIS answer; with --json also the chosen player's name and its track's details.
+int RunMprisTitle(bool json) {
+  const MprisSong song = ReadMprisSong(DesktopMprisBus());
+  if (!json) {
+    WriteCliText(song.SongKey + u'\n');
+    return kExitOk;
+  }
+  const QJsonObject answer{
+      {QStringLiteral("songKey"), song.SongKey},
+      {QStringLiteral("busName"), song.BusName},
+      {QStringLiteral("album"), song.Album},
+      {QStringLiteral("lengthMicroseconds"), song.LengthMicroseconds},
+  };
+  WriteCliText(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) + u'\n');
+  return kExitOk;
+}
+
 int RunTitle(const QStringList& args) {
   if (args.size() == 1) {
     for (const PlayerReader& reader : kReaders) {
@@ -27,14 +49,19 @@ int RunTitle(const QStringList& args) {
       }
     }
   }
-  CliErr() << "cantavo-cli title: give one player: winamp, wmp or xmplay" << Qt::endl;
+  if (!args.isEmpty() && args[0] == QLatin1StringView("mpris")) {
+    if (args.size() == 1) return RunMprisTitle(false);
+    if (args.size() == 2 && args[1] == QLatin1StringView("--json")) return RunMprisTitle(true);
+  }
+  CliErr() << "cantavo-cli title: give one player: winamp, wmp, xmplay or mpris [--json]" << Qt::endl;
   return kExitUsage;
 }
 
 const CliCommandRegistration registration({
     "title",
-    "winamp|wmp|xmplay",
-    "print the song key that player's reader takes from its window title now",
+    "winamp|wmp|xmplay|mpris [--json]",
+    "print the song key that player's reader takes from its window title (or, for mpris, from the "
+    "playing player on the session bus) now; mpris --json adds the player's bus name, album and length",
     RunTitle,
 });
 

@@ -1,7 +1,9 @@
 #pragma once
 // What the deciding code works on besides MainState: the store, the settings,
-// the browser, the page fetch, message boxes and the window titles. The window
-// and the companion tool own the real ones; tests pass doubles or real ones.
+// the browser, the page fetch, message boxes, the window titles and the media
+// players on the session bus. The window and the companion tool own the real
+// ones; tests pass doubles or real ones. The session bus reader defaults to
+// the program's own, so that every Services reads the same bus.
 
 class LyricsStore;
 class SettingsStore;
@@ -9,6 +11,10 @@ class Browser;
 class PageFetcher;
 class MessageBox;
 class WindowTitles;
+class MprisBus;
+
+// The program's own session bus reader (made with the MPRIS reader).
+MprisBus& DesktopMprisBus();
 
 struct Services {
   LyricsStore& store;
@@ -17,4 +23,5 @@ struct Services {
   PageFetcher& fetcher;
   MessageBox& messages;
   WindowTitles& windows;
+  MprisBus& mpris = DesktopMprisBus();
 };

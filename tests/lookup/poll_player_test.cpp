@@ -126,4 +126,79 @@ TEST(PollPlayer, StoredSongIsShownFromTheStoreWithOnlineModeOff) {
   EXPECT_TRUE(t.browser.navigated.isEmpty());
 }
 
+struct MprisPollCase {
+  const char* name;
+  bool busy = false;
+  bool winamp = false, mpris = false;
+  std::optional<QString> winampTitle{};
+  bool playing = true;  // the one player on the bus
+  QString currentKey{};
+  QString expectedLabel2{};
+  bool expectLookup = false;
+  bool expectTrack = false;  // PlayingTrack holds the bus player's details
+  int expectedBusReads = 1;
+};
+
+const MprisPollCase kMprisCases[] = {
+    {.name = "a new song from the bus", .mpris = true, .currentKey = "X",
+     .expectedLabel2 = "Cedar Ash - Winter Ledger", .expectLookup = true, .expectTrack = true},
+    {.name = "the current song plays on", .mpris = true, .currentKey = "Cedar Ash - Winter Ledger",
+     .expectedLabel2 = "Cedar Ash - Winter Ledger", .expectTrack = true},
+    {.name = "nothing plays", .mpris = true, .playing = false, .currentKey = "X", .expectedLabel2 = kNotFound},
+    {.name = "read after the window players, so it overwrites them", .winamp = true, .mpris = true,
+     .winampTitle = "1. A - B - Winamp", .currentKey = "X", .expectedLabel2 = "Cedar Ash - Winter Ledger",
+     .expectLookup = true, .expectTrack = true},
+    {.name = "a window player forgets the bus player's details", .winamp = true,
+     .winampTitle = "1. Cedar Ash - Winter Ledger - Winamp", .currentKey = "Cedar Ash - Winter Ledger",
+     .expectedLabel2 = "Cedar Ash - Winter Ledger", .expectedBusReads = 0},
+    {.name = "browser busy: the bus is not asked", .busy = true, .mpris = true, .currentKey = "X",
+     .expectedLabel2 = "old", .expectTrack = false, .expectedBusReads = 0},
+};
+
+TEST(PollPlayer, ReadsTheBusPlayerAfterTheWindowPlayers) {
+  for (const MprisPollCase& c : kMprisCases) {
+    SCOPED_TRACE(c.name);
+    TestServices t;
+    t.browser.busy = c.busy;
+    if (c.winampTitle) t.windows.SetWindow(QStringLiteral("Winamp v1.x"), *c.winampTitle);
+    MprisPlayer player;
+    player.busName = QStringLiteral("org.mpris.MediaPlayer2.mpv");
+    player.owner = QStringLiteral(":1.7");
+    player.playbackStatus = QLatin1StringView(c.playing ? "Playing" : "Paused");
+    player.artists = QStringList{QStringLiteral("Cedar Ash")};
+    player.title = QStringLiteral("Winter Ledger");
+    player.album = QStringLiteral("Smoke");
+    player.lengthMicroseconds = 215000000;
+    t.mpris.players = {player};
+
+    MainState state;
+    state.menuwinamp.Checked = c.winamp;
+    state.menumpris.Checked = c.mpris;
+    state.menuonlinemode.Checked = true;
+    state.Label2 = QStringLiteral("old");
+    state.parsa.Tag = c.currentKey;
+    // Details left from an earlier song, which must not outlive it.
+    const PlayingTrackDetails stale{QStringLiteral("old"), QStringLiteral("Old Album"), 1};
+    state.PlayingTrack = stale;
+
+    PollPlayer(state, t.services);
+
+    EXPECT_EQ(state.Label2, c.expectedLabel2);
+    EXPECT_EQ(t.mpris.reads, c.expectedBusReads);
+    EXPECT_EQ(t.browser.navigated.size(), c.expectLookup ? 1 : 0);
+    if (c.expectTrack) {
+      EXPECT_EQ(state.PlayingTrack.SongKey, "Cedar Ash - Winter Ledger");
+      EXPECT_EQ(state.PlayingTrack.Album, "Smoke");
+      EXPECT_EQ(state.PlayingTrack.LengthMicroseconds, 215000000);
+    } else if (c.busy) {
+      EXPECT_EQ(state.PlayingTrack.SongKey, stale.SongKey);
+    } else {
+      EXPECT_EQ(state.PlayingTrack.SongKey, "");
+      EXPECT_EQ(state.PlayingTrack.Album, "");
+      EXPECT_EQ(state.PlayingTrack.LengthMicroseconds, 0);
+    }
+    EXPECT_TRUE(state.Timer1.Enabled);
+  }
+}
+
 }  // namespace

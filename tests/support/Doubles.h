@@ -11,6 +11,7 @@
 #include "extractors/PageFetch.h"
 #include "web/Browser.h"
 #include "platform/WindowTitles.h"
+#include "players/MprisBus.h"
 
 #include <QDir>
 #include <QHash>
@@ -93,6 +94,18 @@ public:
   QStringList titles;
 };
 
+// The players a session bus would list, as the test sets them.
+class FakeMprisBus : public MprisBus {
+public:
+  QList<MprisPlayer> ListPlayers() override {
+    ++reads;
+    return players;
+  }
+
+  QList<MprisPlayer> players;
+  int reads = 0;
+};
+
 // Everything a lookup, a walk or a poll needs, with the store in a fresh
 // temporary lyrics folder and the settings in a temporary file.
 struct TestServices {
@@ -105,5 +118,6 @@ struct TestServices {
   FakePageFetcher fetcher;
   RecordingMessageBox messages;
   FakeWindowTitles windows;
-  Services services{store, settings, browser, fetcher, messages, windows};
+  FakeMprisBus mpris;
+  Services services{store, settings, browser, fetcher, messages, windows, mpris};
 };

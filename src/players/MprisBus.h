@@ -1,0 +1,29 @@
+#pragma once
+// The media players that publish what they play on the session bus (MPRIS),
+// behind a small interface so that the deciding code can be tested without a bus.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One org.mpris.MediaPlayer2.* name on the bus and what its player says.
+struct MprisPlayer {
+  QString busName;         // the well-known name, "org.mpris.MediaPlayer2.…"
+  QString owner;           // the unique name of the connection that holds it
+  QString playbackStatus;  // "Playing", "Paused" or "Stopped"
+  QStringList artists;     // xesam:artist
+  QString title;           // xesam:title
+  QString album;           // xesam:album
+  qint64 lengthMicroseconds = 0;  // mpris:length; 0 when the player does not say
+};
+
+class MprisBus {
+public:
+  virtual ~MprisBus() = default;
+  // Every player name on the bus whose player answered in time, in no particular
+  // order; empty when there is no bus.
+  virtual QList<MprisPlayer> ListPlayers() = 0;
+
+  // The owner of the player the reader chose last. Kept with the bus because a
+  // unique name means something only on the bus that gave it out.
+  QString chosenOwner;
+};

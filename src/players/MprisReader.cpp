@@ -1,0 +1,19 @@
+#include "players/MprisReader.h"
+
+#include "players/MprisBus.h"
+#include "players/MprisChoice.h"
+
+MprisSong ReadMprisSong(MprisBus& bus) {
+  const std::optional<MprisPlayer> player = ChooseMprisPlayer(bus.ListPlayers(), bus.chosenOwner);
+  if (!player) {
+    bus.chosenOwner.clear();
+    return {};
+  }
+  bus.chosenOwner = player->owner;
+  MprisSong song;
+  song.SongKey = MprisSongKey(player->artists, player->title);
+  song.BusName = player->busName;
+  song.Album = player->album;
+  song.LengthMicroseconds = player->lengthMicroseconds;
+  return song;
+}
