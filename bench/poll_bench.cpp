@@ -2,16 +2,24 @@
 // among 200 other top-level windows on a private X server, read through the
 // real X11 backend; and the tick when the checked player is not running at all.
 // Reported as the median over repetitions; the target is under 1 ms per tick.
+// With "MPRIS" checked: three mpv players on a private session bus, one of
+// them playing the current song; the target is under 2 ms per tick.
 #include "core/MainState.h"
 #include "lookup/PollPlayer.h"
 #include "platform/X11WindowTitles.h"
 #include "players/PlayerReaders.h"
+#include "players/SessionMprisBus.h"
 #include "support/Doubles.h"
+#include "support/MpvPlayer.h"
+#include "support/SessionBus.h"
 #include "support/Xvfb.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,14 +126,73 @@ void BM_PollTick_RootChildren(benchmark::State& bench) { PollTick(bench, false, 
 void BM_PollTick_ClientList(benchmark::State& bench) { PollTick(bench, true, Player::Playing); }
 void BM_PollTick_PlayerNotRunning(benchmark::State& bench) { PollTick(bench, true, Player::NotRunning); }
 
+// Three players on the bus: the one playing the current song, two paused.
+class BusPlayers {
+public:
+  static constexpr std::size_t kPlayers = 3;
+  static inline const QString kSong = QStringLiteral("Cedar Ash - Winter Ledger");
+
+  BusPlayers() {
+    if (bus_.Address().isEmpty() || MpvPlayer::PluginPath().isEmpty() || !dir_.isValid()) return;
+    const QString playing = dir_.filePath(QStringLiteral("playing.ogg"));
+    const QString paused = dir_.filePath(QStringLiteral("paused.ogg"));
+    if (!MpvPlayer::MakeSong(playing, {"Cedar Ash", "Winter Ledger", "Smoke"}) ||
+        !MpvPlayer::MakeSong(paused, {"Smoke Choir", "Iron Gate", "Smoke"}))
+      return;
+    players_.push_back(std::make_unique<MpvPlayer>(paused, true));
+    players_.push_back(std::make_unique<MpvPlayer>(playing));
+    players_.push_back(std::make_unique<MpvPlayer>(paused, true));
+  }
+
+  bool Ready() const {
+    if (players_.size() != kPlayers) return false;
+    for (const auto& player : players_)
+      if (player->BusName().isEmpty()) return false;
+    return true;
+  }
+
+private:
+  SessionBus bus_;
+  QTemporaryDir dir_;
+  std::vector<std::unique_ptr<MpvPlayer>> players_;
+};
+
+BusPlayers* busPlayers = nullptr;
+
+void BM_PollTick_MprisThreePlayers(benchmark::State& bench) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no players on a private session bus");
+    return;
+  }
+  TestServices t;
+  SessionMprisBus mpris;
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, mpris};
+  MainState state;
+  state.menumpris.Checked = true;
+  state.menuonlinemode.Checked = true;
+  state.parsa.Tag = BusPlayers::kSong;
+
+  for (auto _ : bench) {
+    PollPlayer(state, services);
+    benchmark::DoNotOptimize(state.Label2);
+  }
+  if (state.Label2 != BusPlayers::kSong || !t.browser.navigated.isEmpty())
+    bench.SkipWithError("the tick did not read what the player plays");
+}
+
 BENCHMARK(BM_PollTick_RootChildren)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_ClientList)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_PlayerNotRunning)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_MprisThreePlayers)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  QCoreApplication app(argc, argv);
+  // The private bus comes first, so that nothing here ever talks on the user's.
+  BusPlayers players;
+  busPlayers = &players;
   Xvfb xvfb;
   std::optional<Desktop> onDisplay;
   // Never the user's own display: without the private server every run is skipped.
@@ -136,5 +203,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   desktop = nullptr;
+  busPlayers = nullptr;
   return 0;
 }
