@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -18,7 +19,9 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 
-QDBusMessage BusCall(const QString& method) { return QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method); }
+QDBusMessage BusCall(const QString& method) {
+  return QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
+}
 
 // What is left of the deadline, as a D-Bus time-out (which must be positive).
 int TimeLeft(const QDeadlineTimer& deadline) { return int(qMax<qint64>(1, deadline.remainingTime())); }
@@ -36,18 +39,27 @@ QVariant Unwrapped(const QVariant& value) {
   return value.metaType() == QMetaType::fromType<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
 }
 
+// A value the bus left in its wire form, when it has the given D-Bus signature.
+// Anything a player sends is read only as what it says it is.
+std::optional<QDBusArgument> WireValue(const QVariant& value, QLatin1StringView signature) {
+  if (value.metaType() != QMetaType::fromType<QDBusArgument>()) return std::nullopt;
+  QDBusArgument argument = value.value<QDBusArgument>();
+  if (argument.currentSignature() != signature) return std::nullopt;
+  return argument;
+}
+
 QVariantMap ToMap(const QVariant& value) {
   const QVariant v = Unwrapped(value);
-  if (v.metaType() == QMetaType::fromType<QDBusArgument>()) return qdbus_cast<QVariantMap>(v.value<QDBusArgument>());
-  return v.toMap();
+  if (const auto argument = WireValue(v, QLatin1StringView("a{sv}"))) return qdbus_cast<QVariantMap>(*argument);
+  return v.metaType() == QMetaType::fromType<QVariantMap>() ? v.toMap() : QVariantMap();
 }
 
 // xesam:artist is a list of names; some players send a single text instead.
 QStringList ToStringList(const QVariant& value) {
   const QVariant v = Unwrapped(value);
-  if (v.metaType() == QMetaType::fromType<QDBusArgument>()) return qdbus_cast<QStringList>(v.value<QDBusArgument>());
+  if (const auto argument = WireValue(v, QLatin1StringView("as"))) return qdbus_cast<QStringList>(*argument);
   if (v.metaType() == QMetaType::fromType<QString>()) return {v.toString()};
-  return v.toStringList();
+  return v.metaType() == QMetaType::fromType<QStringList>() ? v.toStringList() : QStringList();
 }
 
 // Only texts count as texts: a player that sends another type says nothing.

@@ -12,11 +12,15 @@
 #include "support/MpvPlayer.h"
 #include "support/SessionBus.h"
 
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QThread>
+#include <future>
 #include <memory>
 
 namespace {
@@ -30,6 +34,59 @@ const SessionBus& PrivateBus() {
   static const SessionBus bus;
   return bus;
 }
+
+// A player of our own making that answers GetAll with whatever properties it
+// is given, for the forms real players send that mpv does not. It serves its
+// own connection on a thread of its own, so the reader can block meanwhile.
+class ScriptedPlayer : public QThread {
+public:
+  ScriptedPlayer(const QString& busName, QVariantMap properties)
+      : busName_(busName), properties_(std::move(properties)) {
+    std::future<bool> ready = ready_.get_future();
+    start();
+    registered_ = ready.get();
+  }
+  ~ScriptedPlayer() override {
+    quit();
+    wait();
+  }
+
+  bool Registered() const { return registered_; }
+
+private:
+  class Object : public QDBusVirtualObject {
+  public:
+    Object(QDBusConnection bus, const QVariantMap& properties) : bus_(bus), properties_(properties) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+      if (message.member() != QLatin1StringView("GetAll")) return false;
+      return bus_.send(message.createReply(QVariant::fromValue(properties_)));
+    }
+
+  private:
+    QDBusConnection bus_;
+    QVariantMap properties_;
+  };
+
+  void run() override {
+    const QString connection = QStringLiteral("scripted-") + busName_;
+    {
+      QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
+      Object object(bus, properties_);
+      const bool registered = bus.registerService(busName_) &&
+                              bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &object);
+      ready_.set_value(registered);
+      if (registered) exec();
+      bus.unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
+    }
+    QDBusConnection::disconnectFromBus(connection);
+  }
+
+  QString busName_;
+  QVariantMap properties_;
+  std::promise<bool> ready_;
+  bool registered_ = false;
+};
 
 class MprisOnBus : public ::testing::Test {
 protected:
@@ -90,6 +147,47 @@ TEST_F(MprisOnBus, TakesTheSongFromTheTags) {
     ASSERT_TRUE(MpvPlayer::MakeSong(path, c.tags));
     const auto player = Start(path);
     EXPECT_EQ(ReadMprisSong(bus_).SongKey, c.expected);
+  }
+}
+
+// What real players send besides the common form: a single artist as a text,
+// values of the wrong type, no metadata at all.
+TEST_F(MprisOnBus, ReadsWhatPlayersSendAsTheySayIt) {
+  const auto playing = [](const QVariant& metadata) {
+    return QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
+                       {QStringLiteral("Metadata"), metadata}};
+  };
+  struct Case {
+    const char* name;
+    QVariantMap properties;
+    QString expected;
+    qint64 expectedLength = 0;
+  };
+  const Case cases[] = {
+      {"one artist as a text",
+       playing(QVariantMap{{QStringLiteral("xesam:artist"), QStringLiteral("Cedar Ash")},
+                           {QStringLiteral("xesam:title"), QStringLiteral("Winter Ledger")},
+                           {QStringLiteral("mpris:length"), qint64(215000000)}}),
+       kSong, 215000000},
+      {"an artist that is no text, and a length that is no number",
+       playing(QVariantMap{{QStringLiteral("xesam:artist"), 7},
+                           {QStringLiteral("xesam:title"), kOtherSong},
+                           {QStringLiteral("mpris:length"), QStringLiteral("long")}}),
+       kOtherSong},
+      {"metadata that is no map", playing(QStringLiteral("Cedar Ash - Winter Ledger")), kNotFound},
+      {"no metadata", QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")}}, kNotFound},
+      {"a status that is no text",
+       QVariantMap{{QStringLiteral("PlaybackStatus"), 1},
+                   {QStringLiteral("Metadata"), QVariantMap{{QStringLiteral("xesam:title"), kSong}}}},
+       kNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPlayer player(QStringLiteral("org.mpris.MediaPlayer2.scripted"), c.properties);
+    ASSERT_TRUE(player.Registered());
+    const MprisSong song = ReadMprisSong(bus_);
+    EXPECT_EQ(song.SongKey, c.expected);
+    EXPECT_EQ(song.LengthMicroseconds, c.expectedLength);
   }
 }
 
