@@ -279,18 +279,28 @@ TEST_F(MprisOnBus, TheCompanionToolPrintsTheAnswer) {
 // Without a session bus, or with no D-Bus daemon behind the address, the
 // reader answers as a player reader does when its player is not there.
 TEST_F(MprisOnBus, NoBusMeansNoPlayer) {
-  const QString nowhere = QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("no-bus-here"));
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), nowhere);
-  CliRun run = RunCli({QStringLiteral("title"), QStringLiteral("mpris")}, {}, kCantavoCli, environment);
-  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(QString::fromUtf8(run.out), kNotFound + u'\n');
+  const auto player = Start(song_);  // on the private bus, which the tool must not reach
+  QProcessEnvironment nowhere = QProcessEnvironment::systemEnvironment();
+  nowhere.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                 QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("no-bus-here")));
+  // No address, no bus in the runtime folder, no display to start one for.
+  QProcessEnvironment unset = QProcessEnvironment::systemEnvironment();
+  unset.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  unset.remove(QStringLiteral("DISPLAY"));
+  unset.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.path());
+  for (const QProcessEnvironment& environment : {nowhere, unset}) {
+    SCOPED_TRACE(environment.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("no address"))
+                     .toStdString());
+    CliRun run = RunCli({QStringLiteral("title"), QStringLiteral("mpris")}, {}, kCantavoCli, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out), kNotFound + u'\n');
 
-  run = RunCli({QStringLiteral("title"), QStringLiteral("mpris"), QStringLiteral("--json")}, {}, kCantavoCli,
-               environment);
-  const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
-  EXPECT_EQ(answer.value(u"songKey").toString(), kNotFound);
-  EXPECT_EQ(answer.value(u"busName").toString(), "");
+    run = RunCli({QStringLiteral("title"), QStringLiteral("mpris"), QStringLiteral("--json")}, {}, kCantavoCli,
+                 environment);
+    const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(answer.value(u"songKey").toString(), kNotFound);
+    EXPECT_EQ(answer.value(u"busName").toString(), "");
+  }
 }
 
 }  // namespace
