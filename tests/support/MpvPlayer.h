@@ -37,12 +37,14 @@ public:
 
   // A two-second Ogg Vorbis tone carrying the tags; false when sox failed.
   static bool MakeSong(const QString& path, const Tags& tags) {
-    QStringList args{QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"), QStringLiteral("-c"),
-                     QStringLiteral("1")};
-    if (!tags.artist.isEmpty()) args << QStringLiteral("--add-comment") << QStringLiteral("ARTIST=") + tags.artist;
-    if (!tags.title.isEmpty()) args << QStringLiteral("--add-comment") << QStringLiteral("TITLE=") + tags.title;
-    if (!tags.album.isEmpty()) args << QStringLiteral("--add-comment") << QStringLiteral("ALBUM=") + tags.album;
-    args << path << QStringLiteral("synth") << QStringLiteral("2") << QStringLiteral("sine") << QStringLiteral("440");
+    QStringList args = QStringLiteral("-n -r 8000 -c 1").split(u' ');
+    const auto tag = [&](const char* name, const QString& value) {
+      if (!value.isEmpty()) args << QStringLiteral("--add-comment") << QLatin1StringView(name) + u'=' + value;
+    };
+    tag("ARTIST", tags.artist);
+    tag("TITLE", tags.title);
+    tag("ALBUM", tags.album);
+    args << path << QStringLiteral("synth 2 sine 440").split(u' ');
     return QProcess::execute(QStringLiteral("sox"), args) == 0;
   }
 
@@ -52,8 +54,8 @@ public:
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());
-    QStringList args{QStringLiteral("--no-config"), QStringLiteral("--script=") + PluginPath(), QStringLiteral("--ao=null"), QStringLiteral("--vo=null"),
-                     QStringLiteral("--idle=no"), QStringLiteral("--loop=inf"), QStringLiteral("--no-terminal")};
+    QStringList args = QStringLiteral("--no-config --ao=null --vo=null --idle=no --loop=inf --no-terminal").split(u' ');
+    args << QStringLiteral("--script=") + PluginPath();
     if (paused) args << QStringLiteral("--pause");
     args << song;
     process_.start(QStringLiteral("mpv"), args);
