@@ -6,6 +6,7 @@ struct Services;
 // One look at the checked player: reads its song into Label2 and starts the
 // lookup when the song is neither the current one nor the one that was playing
 // when the last manual search began. Skips the look while the browser loads.
+// Keeps what the MPRIS player tells of its track beyond the key in PlayingTrack.
 // Leaves Timer1 running.
 void PollPlayer(MainState& state, Services& services);
 
