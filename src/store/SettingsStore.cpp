@@ -1,5 +1,8 @@
 #include "store/SettingsStore.h"
 
+#include "store/SettingsFileText.h"
+
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -26,10 +29,16 @@ QString SettingsStore::DefaultFilePath() {
 #endif
 }
 
-// A fresh QSettings for every operation: every read goes to the store, so a
-// value changed by another copy of the program or by hand is seen at once.
+// Every read goes to the store, so that a value changed by another copy of the
+// program or by hand is seen at once. A settings file is read by our own reader,
+// which takes every value as text; the registry holds text values already.
 QString SettingsStore::GetSetting(const QString& key) const {
-  QSettings settings(filePath_, FormatOf(registry_));
+  if (!registry_) {
+    QFile file(filePath_);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return SettingsFileValue(file.readAll(), kSection, key).value_or(QString());
+  }
+  QSettings settings(filePath_, QSettings::NativeFormat);
   settings.beginGroup(kSection);
   return settings.value(key, QString()).toString();
 }

@@ -49,6 +49,53 @@ TEST_F(SettingsStoreTest, ValuesComeBackAsTheTextWritten) {
   for (const QString& value : values) EXPECT_EQ(reader.GetSetting(QStringLiteral("Key%1").arg(n++)), value);
 }
 
+// A file edited by hand: each value reads as the text it holds, commas and
+// all, with the INI form's quotes, escapes, continuations and comments.
+TEST_F(SettingsStoreTest, HandWrittenValuesReadAsTheTextTheFileHolds) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Player=before any section\r\n"
+             "[Settings]\r\n"
+             "SearchHost=s.test, backup.test\r\n"
+             "  Spaced =  a ,b  \r\n"
+             "Quoted=\" kept , spaces \"\r\n"
+             "Comment=x ; a note\r\n"
+             "; Player=commented out\r\n"
+             "Escaped=tab\\tand\\\\back\\,\\x41\r\n"
+             "Continued=one,\\\r\ntwo\r\n"
+             "Marked=@ByteArray(x)\r\n"
+             "Names=Bj\xc3\xb8rk, Sigur R\xc3\xb3s\r\n"
+             "Twice=first\r\n"
+             "[Other]\r\n"
+             "Online=False\r\n"
+             "[Settings]\r\n"
+             "Twice=second\r\n");
+  file.close();
+  const struct {
+    const char* key;
+    QString value;
+  } cases[] = {
+      {"SearchHost", QStringLiteral("s.test, backup.test")},
+      {"Spaced", QStringLiteral("a ,b")},
+      {"Quoted", QStringLiteral(" kept , spaces ")},
+      {"Comment", QStringLiteral("x")},
+      {"Escaped", QStringLiteral("tab\tand\\back,A")},
+      {"Continued", QStringLiteral("one,two")},
+      {"Marked", QStringLiteral("@ByteArray(x)")},
+      {"Names", QStringLiteral("Bjørk, Sigur Rós")},
+      {"Twice", QStringLiteral("second")},
+      {"Player", QString()},
+      {"Online", QString()},
+  };
+  SettingsStore store(path);
+  for (const auto& c : cases) EXPECT_EQ(store.GetSetting(QLatin1StringView(c.key)), c.value) << c.key;
+
+  // Writing another value leaves the hand-written one reading the same.
+  store.SaveSetting(QStringLiteral("Detect"), QStringLiteral("True"));
+  EXPECT_EQ(store.GetSetting(QStringLiteral("SearchHost")), QStringLiteral("s.test, backup.test"));
+  EXPECT_EQ(store.GetSetting(QStringLiteral("Detect")), QStringLiteral("True"));
+}
+
 TEST_F(SettingsStoreTest, AWriteIsOnDiskAtOnceAndSeenByEveryStore) {
   SettingsStore first(path);
   const SettingsStore second(path);
