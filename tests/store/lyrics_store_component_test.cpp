@@ -104,7 +104,7 @@ TEST_F(LyricsStoreTest, SavingAgainReplacesTheWholeFile) {
   EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("la\r\n\r\n"));
 }
 
-TEST_F(LyricsStoreTest, ReadsUtf8WhenValidElseWindows1252AndKeepsTheText) {
+TEST_F(LyricsStoreTest, ReadsUtf16ByItsMarkElseUtf8WhenValidElseWindows1252AndKeepsTheText) {
   struct Case {
     QByteArray bytes;
     QString text;
@@ -119,6 +119,12 @@ TEST_F(LyricsStoreTest, ReadsUtf8WhenValidElseWindows1252AndKeepsTheText) {
       {QByteArray("\x81\x8d\x8f\x90\x9d"), QStringLiteral("\u0081\u008d\u008f\u0090\u009d")},
       {QByteArray("\xef\xbb\xbfwith mark"), QStringLiteral("with mark")},
       {QByteArray("lf only\nno final line end"), QStringLiteral("lf only\nno final line end")},
+      // UTF-16 by its byte-order mark, in either byte order, beyond the BMP too.
+      {QByteArray("\xff\xfeU\0T\0F\0 \0\xf8\0\x1c\x20\x3c\xd8\xb5\xdf\r\0\n\0", 22),
+       QStringLiteral("UTF ø“\U0001F3B5\r\n")},
+      {QByteArray("\xfe\xff\0U\0T\0F\0 \0\xf8\x20\x1c\xd8\x3c\xdf\xb5\0\r\0\n", 22),
+       QStringLiteral("UTF ø“\U0001F3B5\r\n")},
+      {QByteArray("\xff\xfe", 2), QString()},
   };
   for (const Case& c : cases) {
     Put(QStringLiteral("x.mll"), c.bytes);
