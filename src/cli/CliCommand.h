@@ -14,6 +14,7 @@ struct CliCommand {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNegative = 1;  // the command ran, the answer is "no"
 inline constexpr int kExitUsage = 2;     // bad arguments or an unreadable input
+inline constexpr int kExitOutputFailed = 1;  // standard output did not take all of the output
 
 class CliCommandRegistration {
 public:
@@ -27,5 +28,6 @@ QString CliUsage();
 QTextStream& CliErr();
 // Reads FILE, or standard input when `path` is empty or "-"; false with a message on failure.
 bool ReadCliInput(const QString& path, QByteArray& bytes);
-// Writes text to standard output in UTF-8, exactly as given.
+// Writes text to standard output in UTF-8, exactly as given. A failed write
+// is reported when the command ends, and makes its exit code 1.
 void WriteCliText(const QString& text);

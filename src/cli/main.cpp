@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -12,6 +13,24 @@ namespace {
 std::vector<CliCommand>& Commands() {
   static std::vector<CliCommand> commands;
   return commands;
+}
+
+// The system's reason for the first write to standard output that failed, 0
+// while every write went through.
+int outputFailure = 0;
+
+void NoteOutputFailure() {
+  if (outputFailure == 0) outputFailure = errno != 0 ? errno : EIO;
+}
+
+// Output that did not all reach standard output fails the command, whatever it
+// found: whoever reads the output would otherwise take a part for the whole.
+int FinishOutput(int exitCode) {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) NoteOutputFailure();
+  if (outputFailure == 0) return exitCode;
+  CliErr() << "cantavo-cli: could not write the output: " << qt_error_string(outputFailure) << Qt::endl;
+  return kExitOutputFailed;
 }
 }  // namespace
 
@@ -59,8 +78,10 @@ bool ReadCliInput(const QString& path, QByteArray& bytes) {
 
 void WriteCliText(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
-  std::fflush(stdout);
+  errno = 0;
+  if (std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout) != size_t(utf8.size()) ||
+      std::fflush(stdout) != 0)
+    NoteOutputFailure();
 }
 
 int main(int argc, char** argv) {
@@ -72,13 +93,13 @@ int main(int argc, char** argv) {
   }
   const QString name = args.takeFirst();
   if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
-    std::fputs(CliUsage().toUtf8().constData(), stdout);
-    return kExitOk;
+    WriteCliText(CliUsage());
+    return FinishOutput(kExitOk);
   }
   const CliCommand* command = FindCliCommand(name);
   if (!command) {
     CliErr() << "cantavo-cli: unknown command \"" << name << "\"\n\n" << CliUsage();
     return kExitUsage;
   }
-  return command->run(args);
+  return FinishOutput(command->run(args));
 }

@@ -3,9 +3,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& program,
-              const QProcessEnvironment& environment) {
-  QProcess cli;
+namespace {
+CliRun Run(QProcess& cli, const QString& program, const QStringList& args, const QByteArray& input,
+           const QProcessEnvironment& environment) {
   cli.setProcessEnvironment(environment);
   cli.start(program, args);
   EXPECT_TRUE(cli.waitForStarted()) << program.toStdString();
@@ -14,4 +14,18 @@ CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& p
   EXPECT_TRUE(cli.waitForFinished(60'000));
   return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1, cli.readAllStandardOutput(),
           cli.readAllStandardError()};
+}
+}  // namespace
+
+CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& program,
+              const QProcessEnvironment& environment) {
+  QProcess cli;
+  return Run(cli, program, args, input, environment);
+}
+
+CliRun RunCliWithOutputTo(const QString& outputPath, const QStringList& args, const QByteArray& input,
+                          const QProcessEnvironment& environment) {
+  QProcess cli;
+  cli.setStandardOutputFile(outputPath);
+  return Run(cli, kCantavoCli, args, input, environment);
 }

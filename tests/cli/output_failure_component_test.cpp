@@ -1,0 +1,63 @@
+// Every command of cantavo-cli that prints, with standard output on a full
+// disk (/dev/full): the output is lost, so the command fails and says so.
+#include "support/CliRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+class OutputFailure : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir().mkpath(lyricsFolder));
+    Put(lyricsFolder + u"/Band - Song.mll"_s, "la la\r\n");
+    Put(page, "<p><a href=\"/lyrics/x.html\">lyrics</a></p>");
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.remove(u"DISPLAY"_s);
+  }
+  static void Put(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+  }
+
+  QTemporaryDir home;
+  QString lyricsFolder = home.filePath(u"data/Cantavo/lyrics"_s);
+  QString page = home.filePath(u"page.html"_s);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(OutputFailure, AWriteThatFailsIsExitOneWithAMessage) {
+  const struct {
+    const char* what;
+    QStringList args;
+    QByteArray input;
+  } cases[] = {
+      {"render", {u"render"_s, page}, {}},
+      {"links", {u"links"_s, u"--base"_s, u"http://h.example/"_s, page}, {}},
+      {"clean", {u"clean"_s}, "\r\nla la\r\n\r\n"},
+      {"lookup --json", {u"lookup"_s, u"Band - Song"_s, u"--offline"_s, u"--json"_s}, {}},
+      {"lookup", {u"lookup"_s, u"Band - Song"_s, u"--offline"_s}, {}},
+      {"title", {u"title"_s, u"winamp"_s}, {}},
+      {"--help", {u"--help"_s}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The command succeeds and prints when its output has somewhere to go.
+    const QString outputFile = home.filePath(u"out.txt"_s);
+    const CliRun printed = RunCliWithOutputTo(outputFile, c.args, c.input, environment);
+    EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    EXPECT_GT(QFileInfo(outputFile).size(), 0);
+
+    const CliRun lost = RunCliWithOutputTo(u"/dev/full"_s, c.args, c.input, environment);
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_TRUE(lost.err.contains("could not write the output: No space left on device")) << lost.err.toStdString();
+  }
+}
+
+}  // namespace
