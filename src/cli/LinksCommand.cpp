@@ -5,6 +5,26 @@
 
 namespace {
 
+// A link on one line whatever it holds: each control character (CR and LF
+// among them, the other C0 controls, DEL and the C1 controls) becomes the
+// percent escapes of its UTF-8 bytes, as an address writes it. Resolved links
+// hold none; an href that could not be resolved is printed as written.
+QString OnOneLine(const QString& link) {
+  QString line;
+  line.reserve(link.size());
+  for (const QChar c : link) {
+    if (c.category() != QChar::Other_Control) {
+      line += c;
+      continue;
+    }
+    for (const char byte : QString(c).toUtf8()) {
+      line += u'%';
+      line += QString::number(uchar(byte), 16).toUpper().rightJustified(2, u'0');
+    }
+  }
+  return line;
+}
+
 int RunLinks(const QStringList& args) {
   QString base;
   bool hasBase = false;
@@ -31,7 +51,8 @@ int RunLinks(const QStringList& args) {
   if (!ReadCliInput(path, bytes)) return kExitUsage;
   try {
     QString out;
-    for (const QString& link : HtmlDocument::Links(HtmlDocument::DecodePage(bytes), base)) out += link + u'\n';
+    for (const QString& link : HtmlDocument::Links(HtmlDocument::DecodePage(bytes), base))
+      out += OnOneLine(link) + u'\n';
     WriteCliText(out);
   } catch (const RenderFailure& failure) {
     CliErr() << "cantavo-cli links: the page could not be parsed: " << failure.what() << Qt::endl;
@@ -43,7 +64,8 @@ int RunLinks(const QStringList& args) {
 const CliCommandRegistration registration({
     "links",
     "--base ADDRESS [FILE]",
-    "print the links of the page in FILE (or standard input) as absolute addresses, one a line",
+    "print the links of the page in FILE (or standard input) as absolute addresses, one a line; a control "
+    "character in a link, a line end among them, is printed as its percent escape (%0A for a line feed)",
     RunLinks,
 });
 

@@ -50,6 +50,24 @@ TEST(LinksCommand, ReadsStandardInputAndPrintsNothingForAPageWithoutLinks) {
   EXPECT_EQ(without.out, "");
 }
 
+// An href that does not resolve is printed as written, but no character of it
+// may end its line: a page must not add links of its own making to the list.
+TEST(LinksCommand, EscapesControlCharactersSoThatEachLinkStaysOnOneLine) {
+  const CliRun run = RunLinks({QStringLiteral("--base"), QStringLiteral("http://h.example/")},
+                              "<a href=\"http://[x&#10;http://forged.example/\">a</a>"
+                              "<a href=\"http://[y&#13;&#10;z&#9;&#127;\">b</a>"
+                              "<a href=\"http://[50%\">c</a>"
+                              "<a href=\"ok&#10;.html\">d</a>");
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, "http://[x%0Ahttp://forged.example/\n"
+                     "http://[y%0D%0Az%09%7F\n"
+                     "http://[50%\n"
+                     "http://h.example/ok.html\n");
+
+  const CliRun help = RunCli({QStringLiteral("--help")});
+  EXPECT_TRUE(help.out.contains("percent escape (%0A for a line feed)")) << help.out.toStdString();
+}
+
 TEST(LinksCommand, BadArgumentsAndUnreadableFilesAreUsageErrors) {
   const struct {
     const char* what;
