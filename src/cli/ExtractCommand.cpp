@@ -2,16 +2,14 @@
 // site's extractor on a saved page instead of a download, and prints the view
 // text it leaves, whether it succeeded or not.
 #include "core/MainState.h"
-#include "core/MessageBox.h"
 #include "core/Services.h"
 #include "store/SettingsStore.h"
 #include "cli/CliCommand.h"
+#include "cli/StandInServices.h"
 #include "extractors/SiteTable.h"
 #include "store/LyricsStore.h"
 #include "extractors/PageFetch.h"
-#include "web/Browser.h"
 #include "html/HtmlDocument.h"
-#include "platform/WindowTitles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -30,28 +28,6 @@ public:
 
 private:
   QString page_;
-};
-
-class StderrMessages : public MessageBox {
-public:
-  void Show(const QString& text) override { CliErr() << text << Qt::endl; }
-};
-
-// An extractor neither browses nor reads player windows; these only fill the services.
-class NoBrowser : public Browser {
-public:
-  void Navigate(const QString&) override {}
-  bool Busy() const override { return false; }
-  QString LocationURL() const override { return QStringLiteral("http:///"); }
-  const void* Application() const override { return this; }
-  QStringList DocumentLinks() const override { return {}; }
-};
-
-class NoWindows : public WindowTitles {
-public:
-  Handle FindWindow(const QString&) override { return 0; }
-  int GetWindowTextLength(Handle) override { return 0; }
-  QString GetWindowText(Handle, int) override { return {}; }
 };
 
 const SiteTableRow* FindSite(const QString& siteKey) {
@@ -102,8 +78,8 @@ int RunExtract(const QStringList& args) {
   SettingsStore settings(scratch.filePath(QStringLiteral("Cantavo.conf")));
   NoBrowser browser;
   InputPage page(HtmlDocument::DecodePage(bytes));
-  StderrMessages messages;
-  NoWindows windows;
+  ErrorStreamMessageBox messages;
+  NoPlayerWindows windows;
   Services services{store, settings, browser, page, messages, windows};
 
   MainState state;

@@ -3,17 +3,16 @@
 // results page through the real browser and the walk through the site table,
 // storing lyrics as the window would.
 #include "core/MainState.h"
-#include "core/MessageBox.h"
 #include "core/Services.h"
 #include "store/SettingsStore.h"
 #include "cli/CliCommand.h"
+#include "cli/StandInServices.h"
 #include "store/LyricsStore.h"
 #include "extractors/PageFetch.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
 #include "web/Downloader.h"
 #include "web/WebBrowser.h"
-#include "platform/WindowTitles.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -56,20 +55,6 @@ std::optional<LookupArguments> ParseArguments(const QStringList& args) {
   if (parsed.songKey.isEmpty()) return std::nullopt;
   return parsed;
 }
-
-// Messages the window would show in a box (a failed automatic save) go to stderr.
-class ErrorStreamMessageBox : public MessageBox {
-public:
-  void Show(const QString& text) override { CliErr() << text << Qt::endl; }
-};
-
-// A lookup reads no player window; the services still want window titles.
-class NoPlayerWindows : public WindowTitles {
-public:
-  Handle FindWindow(const QString&) override { return 0; }
-  int GetWindowTextLength(Handle) override { return 0; }
-  QString GetWindowText(Handle, int) override { return {}; }
-};
 
 enum class Outcome { Stored, Found, NoLyrics, NoResults, NothingDone, TimedOut };
 
