@@ -78,13 +78,16 @@ int RunExtract(const QStringList& args) {
   SettingsStore settings(scratch.filePath(QStringLiteral("Cantavo.conf")));
   NoBrowser browser;
   InputPage page(HtmlDocument::DecodePage(bytes));
-  ErrorStreamMessageBox messages;
+  CollectingMessageBox messages;
   NoPlayerWindows windows;
   Services services{store, settings, browser, page, messages, windows};
 
   MainState state;
   state.parsa.Tag = songKey;
   site->extract(state, services);
+  // The scratch store is no store of the user's: that its save failed is no news.
+  for (const QString& message : messages.shown)
+    if (!StoreFailureOfMessage(message)) CliErr() << message << Qt::endl;
 
   WriteCliText(state.kjelde.Text);
   return state.parsa.Text == QLatin1StringView("True") ? kExitOk : kExitNegative;

@@ -70,6 +70,33 @@ QString OutcomeName(Outcome outcome) {
   return {};
 }
 
+// Why found lyrics were not saved, in the user's words.
+QString SaveFailureReason(StoreFailure failure) {
+  switch (failure) {
+    case StoreFailure::PathNotFound: return u"the lyrics folder is missing or is not a folder"_s;
+    case StoreFailure::PermissionDenied: return u"the lyrics folder or file may not be written to"_s;
+    case StoreFailure::DiskFull: return u"the disk is full"_s;
+    case StoreFailure::PathFileAccess: return u"the lyrics file could not be written"_s;
+    case StoreFailure::BadFileName: return u"the song key cannot be a file name"_s;
+  }
+  return {};
+}
+
+// Says on standard error what the window would have shown in boxes, a failed
+// save of the lyrics in plain words; false when a save failed.
+bool ReportMessages(const QStringList& shown) {
+  bool saved = true;
+  for (const QString& message : shown) {
+    if (const std::optional<StoreFailure> failure = StoreFailureOfMessage(message)) {
+      CliErr() << "cantavo-cli lookup: could not save the lyrics: " << SaveFailureReason(*failure) << Qt::endl;
+      saved = false;
+    } else {
+      CliErr() << message << Qt::endl;
+    }
+  }
+  return saved;
+}
+
 // Waits for the browser's report on the results page and runs its handler.
 Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& browser) {
   QEventLoop loop;
@@ -95,7 +122,7 @@ Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& brows
   return *outcome;
 }
 
-void Print(const LookupArguments& args, Outcome outcome, const MainState& state) {
+void Print(const LookupArguments& args, Outcome outcome, const MainState& state, bool saved) {
   if (!args.json) {
     const QString& text = state.kjelde.Text;
     WriteCliText(text.isEmpty() || text.endsWith(u'\n') ? text : text + u'\n');
@@ -105,6 +132,7 @@ void Print(const LookupArguments& args, Outcome outcome, const MainState& state)
   if (outcome == Outcome::Found) {
     object.insert(u"source"_s, state.resultatlista.SelectedText());
     object.insert(u"site"_s, state.Text2);
+    object.insert(u"saved"_s, saved);
   }
   object.insert(u"text"_s, state.kjelde.Text);
   WriteCliText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
@@ -125,7 +153,7 @@ int RunLookup(const QStringList& rawArgs) {
   WebBrowser browser;
   const Downloader downloader;
   WebPageFetcher fetcher(downloader);
-  ErrorStreamMessageBox messages;
+  CollectingMessageBox messages;
   NoPlayerWindows windows;
   Services services{store, settings, browser, fetcher, messages, windows};
 
@@ -147,7 +175,9 @@ int RunLookup(const QStringList& rawArgs) {
                  << Qt::endl;
       break;
   }
-  Print(*args, outcome, state);
+  // A failed save leaves the outcome as it was: the lyrics were found and are shown.
+  const bool saved = ReportMessages(messages.shown);
+  Print(*args, outcome, state, saved);
   return outcome == Outcome::Stored || outcome == Outcome::Found ? kExitOk : kExitNegative;
 }
 

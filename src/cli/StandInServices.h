@@ -2,15 +2,16 @@
 // The services that a command of the companion tool fills without using them
 // as the window does: it has no boxes to show, and no command reads a player
 // window through them.
-#include "cli/CliCommand.h"
 #include "core/MessageBox.h"
 #include "platform/WindowTitles.h"
 #include "web/Browser.h"
 
-// What the window would show in a box goes to standard error.
-class ErrorStreamMessageBox : public MessageBox {
+// What the window would show in a box, kept for the command to report in its
+// own words.
+class CollectingMessageBox : public MessageBox {
 public:
-  void Show(const QString& text) override { CliErr() << text << Qt::endl; }
+  void Show(const QString& text) override { shown.append(text); }
+  QStringList shown;
 };
 
 // For a command that loads no results page.

@@ -43,6 +43,12 @@ QString StoreFailureMessage(StoreFailure failure) {
   return StoreFailureDescription(failure) + QString::number(StoreFailureNumber(failure)) + QStringLiteral("ww");
 }
 
+std::optional<StoreFailure> StoreFailureOfMessage(const QString& message) {
+  for (const ClassicError& error : kClassicErrors)
+    if (message == StoreFailureMessage(error.failure)) return error.failure;
+  return std::nullopt;
+}
+
 #ifdef Q_OS_WIN
 
 int LastOsError() { return int(::GetLastError()); }

@@ -12,6 +12,8 @@ QString StoreFailureDescription(StoreFailure failure);
 int StoreFailureNumber(StoreFailure failure);
 // The automatic save's message: description, number and "ww" with nothing between.
 QString StoreFailureMessage(StoreFailure failure);
+// The failure whose message `message` is; nullopt for any other text.
+std::optional<StoreFailure> StoreFailureOfMessage(const QString& message);
 
 // The operating system's last error, read right after a failing file call:
 // errno, or on Windows GetLastError(). Cleared before each call whose failure

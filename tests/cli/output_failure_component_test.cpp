@@ -16,9 +16,9 @@ protected:
     ASSERT_TRUE(QDir().mkpath(lyricsFolder));
     Put(lyricsFolder + u"/Band - Song.mll"_s, "la la\r\n");
     Put(page, "<p><a href=\"/lyrics/x.html\">lyrics</a></p>");
-    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    environment.remove(u"DISPLAY"_s);
+    start.environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    start.environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    start.environment.remove(u"DISPLAY"_s);
   }
   static void Put(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -29,7 +29,7 @@ protected:
   QTemporaryDir home;
   QString lyricsFolder = home.filePath(u"data/Cantavo/lyrics"_s);
   QString page = home.filePath(u"page.html"_s);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  CliStart start;
 };
 
 TEST_F(OutputFailure, AWriteThatFailsIsExitOneWithAMessage) {
@@ -49,12 +49,13 @@ TEST_F(OutputFailure, AWriteThatFailsIsExitOneWithAMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // The command succeeds and prints when its output has somewhere to go.
-    const QString outputFile = home.filePath(u"out.txt"_s);
-    const CliRun printed = RunCliWithOutputTo(outputFile, c.args, c.input, environment);
+    start.outputFile = home.filePath(u"out.txt"_s);
+    const CliRun printed = RunCli(start, c.args, c.input);
     EXPECT_EQ(printed.exitCode, 0) << printed.err.toStdString();
-    EXPECT_GT(QFileInfo(outputFile).size(), 0);
+    EXPECT_GT(QFileInfo(start.outputFile).size(), 0);
 
-    const CliRun lost = RunCliWithOutputTo(u"/dev/full"_s, c.args, c.input, environment);
+    start.outputFile = u"/dev/full"_s;
+    const CliRun lost = RunCli(start, c.args, c.input);
     EXPECT_EQ(lost.exitCode, 1);
     EXPECT_TRUE(lost.err.contains("could not write the output: No space left on device")) << lost.err.toStdString();
   }

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-CliRun Run(QProcess& cli, const QString& program, const QStringList& args, const QByteArray& input,
-           const QProcessEnvironment& environment) {
-  cli.setProcessEnvironment(environment);
+CliRun Run(QProcess& cli, const QString& program, const QStringList& args, const QByteArray& input) {
   cli.start(program, args);
   EXPECT_TRUE(cli.waitForStarted()) << program.toStdString();
   cli.write(input);
@@ -20,12 +18,14 @@ CliRun Run(QProcess& cli, const QString& program, const QStringList& args, const
 CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& program,
               const QProcessEnvironment& environment) {
   QProcess cli;
-  return Run(cli, program, args, input, environment);
+  cli.setProcessEnvironment(environment);
+  return Run(cli, program, args, input);
 }
 
-CliRun RunCliWithOutputTo(const QString& outputPath, const QStringList& args, const QByteArray& input,
-                          const QProcessEnvironment& environment) {
+CliRun RunCli(const CliStart& start, const QStringList& args, const QByteArray& input) {
   QProcess cli;
-  cli.setStandardOutputFile(outputPath);
-  return Run(cli, kCantavoCli, args, input, environment);
+  cli.setProcessEnvironment(start.environment);
+  if (!start.outputFile.isEmpty()) cli.setStandardOutputFile(start.outputFile);
+  if (start.inChild) cli.setChildProcessModifier(start.inChild);
+  return Run(cli, kCantavoCli, args, input);
 }

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct CliRun {
   int exitCode = -1;  // -1 when the program crashed or did not start
@@ -17,7 +18,14 @@ inline const QString kCantavoCli = QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"
 CliRun RunCli(const QStringList& args, const QByteArray& input = {}, const QString& program = kCantavoCli,
               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
-// The companion tool with its standard output going to the file `outputPath`
-// (a real file, or a device such as /dev/full); `out` stays empty.
-CliRun RunCliWithOutputTo(const QString& outputPath, const QStringList& args, const QByteArray& input = {},
-                          const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// How the companion tool is started beyond its arguments and input.
+struct CliStart {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // Standard output goes to this file (a real one, or a device such as
+  // /dev/full) when given; `out` then stays empty.
+  QString outputFile;
+  // Runs in the new process just before the tool starts (limits, signals).
+  std::function<void()> inChild;
+};
+
+CliRun RunCli(const CliStart& start, const QStringList& args, const QByteArray& input = {});
