@@ -10,6 +10,10 @@ int RunClean(const QStringList& args) {
     CliErr() << "cantavo-cli clean: give at most one text file" << Qt::endl;
     return kExitUsage;
   }
+  if (!args.isEmpty() && args[0].startsWith(QLatin1String("--"))) {
+    CliErr() << "cantavo-cli clean: unexpected argument \"" << args[0] << "\"" << Qt::endl;
+    return kExitUsage;
+  }
   QByteArray bytes;
   if (!ReadCliInput(args.value(0), bytes)) return kExitUsage;
   QString text = QString::fromUtf8(bytes);

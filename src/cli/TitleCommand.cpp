@@ -9,7 +9,28 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#ifndef Q_OS_WIN
+#include <xcb/xcb.h>
+#endif
+
 namespace {
+
+// The readers find no window on a desktop they cannot reach, just as on one
+// where the player is not running; the user is told which of the two it was.
+void SayWhetherTheDisplayIsReachable() {
+#ifndef Q_OS_WIN
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool reachable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  if (reachable) return;
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty())
+    CliErr() << "cantavo-cli title: DISPLAY is not set, so no player window can be found" << Qt::endl;
+  else
+    CliErr() << "cantavo-cli title: the display \"" << display
+             << "\" cannot be reached, so no player window can be found" << Qt::endl;
+#endif
+}
 
 struct PlayerReader {
   const char* name;
@@ -43,6 +64,7 @@ int RunTitle(const QStringList& args) {
   if (args.size() == 1) {
     for (const PlayerReader& reader : kReaders) {
       if (args[0] == QLatin1StringView(reader.name)) {
+        SayWhetherTheDisplayIsReachable();
         const std::unique_ptr<WindowTitles> windows = MakeDesktopWindowTitles();
         WriteCliText(reader.read(*windows) + u'\n');
         return kExitOk;

@@ -9,6 +9,11 @@
 #include <cstdio>
 #include <vector>
 
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 std::vector<CliCommand>& Commands() {
   static std::vector<CliCommand> commands;
@@ -18,6 +23,29 @@ std::vector<CliCommand>& Commands() {
 // The system's reason for the first write to standard output that failed, 0
 // while every write went through.
 int outputFailure = 0;
+
+// Standard input and output as the program was started with them.
+bool inputClosed = false;
+bool outputClosed = false;
+
+#ifndef Q_OS_WIN
+// A standard stream that the caller closed leaves its descriptor free, and the
+// next file the program opens (Qt's own event descriptors among them) would take
+// that number: "standard input" would then read from Qt's wake-up descriptor.
+// Each closed one is held open on /dev/null instead, and remembered as closed.
+void HoldClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 0) inputClosed = true;
+    if (fd == 1) outputClosed = true;
+    const int held = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (held > fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+#endif
 
 void NoteOutputFailure() {
   if (outputFailure == 0) outputFailure = errno != 0 ? errno : EIO;
@@ -50,9 +78,16 @@ QString CliUsage() {
   for (const CliCommand& c : sorted)
     text += QStringLiteral("  %1 %2\n      %3\n").arg(QLatin1String(c.name), QLatin1String(c.usage),
                                                      QLatin1String(c.summary));
-  text += QStringLiteral("\n  --help  show this list\n");
+  text += QStringLiteral("\n  --help  show this list\n  COMMAND --help  show that command's usage\n");
   return text;
 }
+
+namespace {
+QString CommandUsage(const CliCommand& c) {
+  return QStringLiteral("Usage: cantavo-cli %1 %2\n    %3\n")
+      .arg(QLatin1String(c.name), QLatin1String(c.usage), QLatin1String(c.summary));
+}
+}  // namespace
 
 QTextStream& CliErr() {
   static QTextStream err(stderr);
@@ -60,8 +95,13 @@ QTextStream& CliErr() {
 }
 
 bool ReadCliInput(const QString& path, QByteArray& bytes) {
+  const bool fromInput = path.isEmpty() || path == QLatin1String("-");
+  if (fromInput && inputClosed) {
+    CliErr() << "cantavo-cli: cannot read standard input: it is closed" << Qt::endl;
+    return false;
+  }
   QFile file;
-  bool opened = path.isEmpty() || path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+  bool opened = fromInput ? file.open(stdin, QIODevice::ReadOnly)
                                                              : (file.setFileName(path), file.open(QIODevice::ReadOnly));
   if (!opened) {
     CliErr() << "cantavo-cli: cannot read " << path << ": " << file.errorString() << Qt::endl;
@@ -69,7 +109,7 @@ bool ReadCliInput(const QString& path, QByteArray& bytes) {
   }
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    CliErr() << "cantavo-cli: cannot read " << (path.isEmpty() ? QStringLiteral("standard input") : path) << ": "
+    CliErr() << "cantavo-cli: cannot read " << (fromInput ? QStringLiteral("standard input") : path) << ": "
              << file.errorString() << Qt::endl;
     return false;
   }
@@ -79,12 +119,20 @@ bool ReadCliInput(const QString& path, QByteArray& bytes) {
 void WriteCliText(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   errno = 0;
+  if (outputClosed && !utf8.isEmpty()) {
+    errno = EBADF;
+    NoteOutputFailure();
+    return;
+  }
   if (std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout) != size_t(utf8.size()) ||
       std::fflush(stdout) != 0)
     NoteOutputFailure();
 }
 
 int main(int argc, char** argv) {
+#ifndef Q_OS_WIN
+  HoldClosedStandardStreams();
+#endif
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) {
@@ -100,6 +148,11 @@ int main(int argc, char** argv) {
   if (!command) {
     CliErr() << "cantavo-cli: unknown command \"" << name << "\"\n\n" << CliUsage();
     return kExitUsage;
+  }
+  // Asked of any command, wherever it stands; a file named "--help" is "./--help".
+  if (args.contains(QLatin1String("--help"))) {
+    WriteCliText(CommandUsage(*command));
+    return FinishOutput(kExitOk);
   }
   return FinishOutput(command->run(args));
 }

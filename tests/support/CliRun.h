@@ -23,9 +23,9 @@ struct CliStart {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   // Standard output goes to this file (a real one, or a device such as
   // /dev/full) when given; `out` then stays empty.
-  QString outputFile;
+  QString outputFile = {};
   // Runs in the new process just before the tool starts (limits, signals).
-  std::function<void()> inChild;
+  std::function<void()> inChild = {};
 };
 
 CliRun RunCli(const CliStart& start, const QStringList& args, const QByteArray& input = {});
