@@ -1,10 +1,9 @@
 // The tidying of extracted lyrics: the five whole-text replacements.
 #include "extractors/LyricsTextCleanup.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

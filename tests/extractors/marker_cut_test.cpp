@@ -1,10 +1,9 @@
 // The cut between markers and the marker search under it.
 #include "extractors/MarkerCut.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

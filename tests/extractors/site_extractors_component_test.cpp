@@ -9,12 +9,11 @@
 #include "web/Downloader.h"
 #include "support/Doubles.h"
 #include "support/FixtureWeb.h"
+#include "support/QStringPrinter.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

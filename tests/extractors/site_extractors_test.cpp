@@ -7,6 +7,7 @@
 #include "extractors/SiteTable.h"
 #include "html/HtmlDocument.h"
 #include "support/Doubles.h"
+#include "support/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

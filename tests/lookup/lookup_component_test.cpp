@@ -17,6 +17,7 @@
 #include "support/EventLoop.h"
 #include "support/FixtureWeb.h"
 #include "support/ScopedEnv.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 using namespace Qt::Literals::StringLiterals;

@@ -3,14 +3,13 @@
 #include "lookup/ResultWalk.h"
 #include "lookup/SaveLyricsRule.h"
 #include "support/Doubles.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 #include <stdexcept>
 #include <vector>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 using namespace Qt::Literals::StringLiterals;

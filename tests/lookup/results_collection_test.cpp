@@ -3,10 +3,9 @@
 #include "lookup/ResultsCollection.h"
 #include "lookup/ResultWalk.h"
 #include "support/Doubles.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 using namespace Qt::Literals::StringLiterals;

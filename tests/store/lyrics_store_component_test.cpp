@@ -3,6 +3,7 @@
 #include "store/LyricsStore.h"
 #include "support/Doubles.h"
 #include "support/ScopedEnv.h"
+#include "support/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "store/LyricsFileName.h"
 #include "store/StoreFailure.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "store/SettingsStore.h"
 #include "support/ScopedEnv.h"
+#include "support/QStringPrinter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,14 +4,13 @@
 #include "web/WebBrowser.h"
 #include "support/EventLoop.h"
 #include "support/FixtureWeb.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
