@@ -5,6 +5,7 @@
 #include "core/Services.h"
 #include "store/SettingsStore.h"
 #include "cli/CliCommand.h"
+#include "cli/CliLog.h"
 #include "cli/StandInServices.h"
 #include "extractors/SiteTable.h"
 #include "store/LyricsStore.h"
@@ -86,8 +87,12 @@ int RunExtract(const QStringList& args) {
   state.parsa.Tag = songKey;
   site->extract(state, services);
   // The scratch store is no store of the user's: that its save failed is no news.
-  for (const QString& message : messages.shown)
-    if (!StoreFailureOfMessage(message)) CliErr() << message << Qt::endl;
+  for (const QString& message : messages.shown) {
+    if (StoreFailureOfMessage(message))
+      qCDebug(lcCli) << "extract: the scratch store's save failed:" << message;
+    else
+      CliErr() << message << Qt::endl;
+  }
 
   WriteCliText(state.kjelde.Text);
   return state.parsa.Text == QLatin1StringView("True") ? kExitOk : kExitNegative;

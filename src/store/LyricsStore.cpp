@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "store/LyricsFileName.h"
 #include "store/LyricsFileText.h"
+#include "store/StoreLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,9 +59,19 @@ public:
     return FailureOf(file_.fileName(), LastOsError());
   }
 
+  // Qt's account of the last failure, for the trace.
+  QString ErrorString() const { return file_.errorString(); }
+
 private:
   QSaveFile file_;
 };
+
+std::optional<StoreFailure> Traced(std::optional<StoreFailure> failure, const QString& path,
+                                   const WholeFileWriter& writer) {
+  if (failure)
+    qCDebug(lcStore) << "saving" << path << "failed:" << StoreFailureMessage(*failure) << "-" << writer.ErrorString();
+  return failure;
+}
 }  // namespace
 
 LyricsStore::LyricsStore(QString lyricsFolder) : folder_(std::move(lyricsFolder)), index_(folder_) {}
@@ -99,14 +110,17 @@ LyricsStore::ReadResult LyricsStore::ReadLyricsFile(const QString& path) {
 std::optional<StoreFailure> LyricsStore::Save(const QString& songKey, const QString& text,
                                               const std::function<void()>& onceOpen) {
   const QString ownPath = LyricsFilePath(songKey);
-  if (ownPath.isEmpty()) return StoreFailure::BadFileName;
+  if (ownPath.isEmpty()) {
+    qCDebug(lcStore) << "the song key" << songKey << "names no file in the lyrics folder";
+    return StoreFailure::BadFileName;
+  }
   // Each song keeps one file: one stored under another letter case is rewritten.
   const QString path = FindLyricsFile(songKey).value_or(ownPath);
   const LyricsFolderIndex::FolderStamp before = index_.ReadStamp();
   WholeFileWriter writer(path);
-  if (const auto failure = writer.Open()) return failure;
+  if (const auto failure = writer.Open()) return Traced(failure, path, writer);
   if (onceOpen) onceOpen();
-  if (const auto failure = writer.WriteAndCommit((text + kLineEnd).toUtf8())) return failure;
+  if (const auto failure = writer.WriteAndCommit((text + kLineEnd).toUtf8())) return Traced(failure, path, writer);
   index_.NoteWritten(QFileInfo(path).fileName(), before);
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "store/SettingsStore.h"
 
 #include "store/SettingsFileText.h"
+#include "store/StoreLog.h"
 
 #include <QFile>
 #include <QSettings>
@@ -35,7 +36,11 @@ QString SettingsStore::DefaultFilePath() {
 QString SettingsStore::GetSetting(const QString& key) const {
   if (!registry_) {
     QFile file(filePath_);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+      // A store never written is no failure: every key reads as "".
+      if (file.exists()) qCDebug(lcStore) << "reading" << filePath_ << "failed:" << file.errorString();
+      return {};
+    }
     return SettingsFileValue(file.readAll(), kSection, key).value_or(QString());
   }
   QSettings settings(filePath_, QSettings::NativeFormat);
@@ -50,4 +55,7 @@ void SettingsStore::SaveSetting(const QString& key, const QString& text) {
   // The program may be ended without warning (killed, logged out): the value
   // goes to disk now, not whenever QSettings would get round to it.
   settings.sync();
+  // The store is trusted to work, and no caller asks; a failed write leaves a trace.
+  if (settings.status() != QSettings::NoError)
+    qCDebug(lcStore) << "writing" << key << "to" << filePath_ << "failed, status" << settings.status();
 }
