@@ -13,7 +13,7 @@ QString DecodeLyricsFile(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
-  // Files written in the single-byte code page of earlier versions still load.
+  // Files written in a single-byte code page, by hand or by other programs, still load.
   QStringDecoder windows1252("windows-1252");
   return windows1252.decode(bytes);
 }

@@ -4,7 +4,7 @@
 // The per-user settings store of application "Cantavo", section "Settings".
 // Every value is text; a key never written reads as "".
 // On Linux: $XDG_CONFIG_HOME/Cantavo/Cantavo.conf, group [Settings]; on
-// Windows the registry key where the classic settings store keeps them.
+// Windows the registry key that DefaultFilePath names.
 class SettingsStore {
 public:
   SettingsStore();                           // the user's store

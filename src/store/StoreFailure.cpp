@@ -9,13 +9,13 @@
 #endif
 
 namespace {
-struct ClassicError {
+struct FailureWording {
   StoreFailure failure;
   const char* description;
   int number;
 };
 
-constexpr ClassicError kClassicErrors[] = {
+constexpr FailureWording kWordings[] = {
     {StoreFailure::PathNotFound, "Path not found", 76},
     {StoreFailure::PermissionDenied, "Permission denied", 70},
     {StoreFailure::DiskFull, "Disk full", 61},
@@ -24,27 +24,27 @@ constexpr ClassicError kClassicErrors[] = {
 };
 
 constexpr bool InEnumOrder() {
-  for (size_t i = 0; i < std::size(kClassicErrors); ++i)
-    if (size_t(kClassicErrors[i].failure) != i) return false;
+  for (size_t i = 0; i < std::size(kWordings); ++i)
+    if (size_t(kWordings[i].failure) != i) return false;
   return true;
 }
-static_assert(InEnumOrder(), "kClassicErrors is indexed by StoreFailure");
+static_assert(InEnumOrder(), "kWordings is indexed by StoreFailure");
 
-const ClassicError& ClassicErrorOf(StoreFailure failure) { return kClassicErrors[size_t(failure)]; }
+const FailureWording& WordingOf(StoreFailure failure) { return kWordings[size_t(failure)]; }
 }  // namespace
 
 QString StoreFailureDescription(StoreFailure failure) {
-  return QString::fromLatin1(ClassicErrorOf(failure).description);
+  return QString::fromLatin1(WordingOf(failure).description);
 }
 
-int StoreFailureNumber(StoreFailure failure) { return ClassicErrorOf(failure).number; }
+int StoreFailureNumber(StoreFailure failure) { return WordingOf(failure).number; }
 
 QString StoreFailureMessage(StoreFailure failure) {
   return StoreFailureDescription(failure) + QString::number(StoreFailureNumber(failure)) + QStringLiteral("ww");
 }
 
 std::optional<StoreFailure> StoreFailureOfMessage(const QString& message) {
-  for (const ClassicError& error : kClassicErrors)
+  for (const FailureWording& error : kWordings)
     if (message == StoreFailureMessage(error.failure)) return error.failure;
   return std::nullopt;
 }

@@ -2,8 +2,8 @@
 #include <QString>
 #include <optional>
 
-// Why a lyrics file could not be written, in the classic run-time error terms
-// that the save messages are worded in.
+// Why a lyrics file could not be written. Each failure has a description and
+// a number, which together word the message of a failed automatic save.
 enum class StoreFailure { PathNotFound, PermissionDenied, DiskFull, PathFileAccess, BadFileName };
 
 // "Path not found" and the like.
@@ -20,5 +20,5 @@ std::optional<StoreFailure> StoreFailureOfMessage(const QString& message);
 // is to be told apart, so 0 means the failure was Qt's own finding.
 int LastOsError();
 void ClearOsError();
-// The classic failure for an operating system error; nullopt for 0.
+// The failure that an operating system error means; nullopt for 0.
 std::optional<StoreFailure> StoreFailureFromOsError(int error);

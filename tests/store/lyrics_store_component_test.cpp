@@ -197,7 +197,7 @@ TEST_F(LyricsStoreTest, FolderEntriesThatAreNoFilesAreNotStoredSongs) {
 }
 
 // Each failure leaves what was in the folder as it was, and no stray file.
-TEST_F(LyricsStoreTest, FailedSavesReportTheClassicMessage) {
+TEST_F(LyricsStoreTest, FailedSavesReportTheirMessage) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -265,7 +265,7 @@ TEST_F(LyricsStoreTest, AutomaticSaveShowsOnlyAFailure) {
   EXPECT_TRUE(messages.shown.isEmpty());
   EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), QByteArray("Thunder\r\n"));
 
-  // An empty key names the file ".mll", as designed.
+  // An empty key names the file ".mll": the save tests neither key nor text.
   state.parsa.Tag.clear();
   store.SaveLyrics(state, messages);
   EXPECT_TRUE(messages.shown.isEmpty());
