@@ -24,7 +24,7 @@ std::vector<CliCommand>& Commands() {
 // while every write went through.
 int outputFailure = 0;
 
-// Standard input and output as the program was started with them.
+// Whether standard input and output were closed when the program started.
 bool inputClosed = false;
 bool outputClosed = false;
 
@@ -46,6 +46,11 @@ void HoldClosedStandardStreams() {
   }
 }
 #endif
+
+QString CommandUsage(const CliCommand& c) {
+  return QStringLiteral("Usage: cantavo-cli %1 %2\n    %3\n")
+      .arg(QLatin1String(c.name), QLatin1String(c.usage), QLatin1String(c.summary));
+}
 
 void NoteOutputFailure() {
   if (outputFailure == 0) outputFailure = errno != 0 ? errno : EIO;
@@ -82,13 +87,6 @@ QString CliUsage() {
   return text;
 }
 
-namespace {
-QString CommandUsage(const CliCommand& c) {
-  return QStringLiteral("Usage: cantavo-cli %1 %2\n    %3\n")
-      .arg(QLatin1String(c.name), QLatin1String(c.usage), QLatin1String(c.summary));
-}
-}  // namespace
-
 QTextStream& CliErr() {
   static QTextStream err(stderr);
   return err;
@@ -101,16 +99,16 @@ bool ReadCliInput(const QString& path, QByteArray& bytes) {
     return false;
   }
   QFile file;
-  bool opened = fromInput ? file.open(stdin, QIODevice::ReadOnly)
-                                                             : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+  const QString what = fromInput ? QStringLiteral("standard input") : path;
+  const bool opened =
+      fromInput ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(path), file.open(QIODevice::ReadOnly));
   if (!opened) {
-    CliErr() << "cantavo-cli: cannot read " << path << ": " << file.errorString() << Qt::endl;
+    CliErr() << "cantavo-cli: cannot read " << what << ": " << file.errorString() << Qt::endl;
     return false;
   }
   bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    CliErr() << "cantavo-cli: cannot read " << (fromInput ? QStringLiteral("standard input") : path) << ": "
-             << file.errorString() << Qt::endl;
+    CliErr() << "cantavo-cli: cannot read " << what << ": " << file.errorString() << Qt::endl;
     return false;
   }
   return true;
