@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 
 struct MainState;
@@ -7,20 +6,15 @@ class Downloader;
 
 // Puts the page of the selected result entry into the lyrics view.
 // A failed download leaves the view as it was and returns false, so that an
-// empty page that did arrive can be told from one that did not; a page that
-// cannot be read back throws (the extractor turns that into "False").
+// empty page that did arrive can be told from one that did not.
 class PageFetcher {
 public:
   virtual ~PageFetcher() = default;
   virtual bool FetchResultPage(MainState& state) = 0;
 };
 
-// Downloads `address` into `localFile`; true on success. `contentType`, when
-// given, receives the response's Content-Type for decoding the page.
-bool DownloadToFile(const Downloader& downloader, const QString& address, const QString& localFile,
-                    QByteArray* contentType = nullptr);
-
-// The real fetch: a private temporary file per download, removed afterwards.
+// The real fetch: the page is downloaded into memory and decoded by its
+// character set.
 class WebPageFetcher : public PageFetcher {
 public:
   explicit WebPageFetcher(const Downloader& downloader) : downloader_(downloader) {}

@@ -45,8 +45,8 @@ void RunExtractor(const ExtractorRow& row, MainState& state, Services& services)
     services.store.SaveLyrics(state, services.messages);
     state.kjelde.MousePointer = PointerShape::Default;
   } catch (...) {
-    // Whatever fails on the way (the page file, the renderer, memory) only
-    // sends the result walk on to the next entry.
+    // Whatever fails on the way (the renderer, memory) only sends the result
+    // walk on to the next entry.
     state.parsa.Text = QStringLiteral("False");
   }
 }

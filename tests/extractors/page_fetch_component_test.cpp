@@ -1,6 +1,6 @@
 // The page fetch against the loopback fixture web server, with the user's
-// temporary folder pointed at a fresh folder so that every file the fetch
-// leaves behind shows.
+// temporary folder pointed at a fresh folder so that any file the fetch
+// writes shows.
 
 #include "core/MainState.h"
 #include "extractors/PageFetch.h"
@@ -9,7 +9,6 @@
 #include "support/ScopedEnv.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,23 +20,17 @@ QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Looks into the temporary folder while the download runs, when the page
-// file exists.
+// Notes the files in the temporary folder as each download starts.
 class SpyingDownloader : public Downloader {
 public:
   SpyingDownloader(DownloadLimits limits, QString folder) : Downloader(limits), folder_(std::move(folder)) {}
 
   DownloadResult Get(const QString& address, const std::atomic<bool>* cancelled) const override {
-    for (const QString& name : FilesIn(folder_))
-      seen.append({name, QFile::permissions(folder_ + QLatin1Char('/') + name)});
+    seen.append(FilesIn(folder_));
     return Downloader::Get(address, cancelled);
   }
 
-  struct SeenFile {
-    QString name;
-    QFileDevice::Permissions permissions;
-  };
-  mutable QList<SeenFile> seen;
+  mutable QStringList seen;  // the files in the temporary folder during each download
 
 private:
   QString folder_;
@@ -65,25 +58,17 @@ protected:
   QStringList LeftBehind() const { return FilesIn(tempFolder.path()); }
 };
 
-TEST_F(PageFetchTest, PutsThePageIntoTheViewAndRemovesItsFile) {
+TEST_F(PageFetchTest, PutsThePageIntoTheViewAndWritesNoFile) {
   state.kjelde.Text = QStringLiteral("before");
   EXPECT_TRUE(Fetch("/plain.html"));
   EXPECT_EQ(state.kjelde.Text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
-TEST_F(PageFetchTest, ThePageFileIsAUniquePrivateFileInTheTemporaryFolder) {
+TEST_F(PageFetchTest, NoFileIsWrittenWhileThePageDownloads) {
   ASSERT_TRUE(Fetch("/plain.html"));
   ASSERT_TRUE(Fetch("/plain.html"));
-  ASSERT_EQ(downloader.seen.size(), 2);
-  for (const auto& file : downloader.seen) {
-    SCOPED_TRACE(file.name.toStdString());
-    EXPECT_TRUE(file.name.startsWith("cantavo-page-"));
-    EXPECT_TRUE(file.permissions & QFileDevice::ReadOwner);
-    EXPECT_FALSE(file.permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                     QFileDevice::ReadOther | QFileDevice::WriteOther));
-  }
-  EXPECT_NE(downloader.seen[0].name, downloader.seen[1].name);
+  EXPECT_EQ(downloader.seen, QStringList());
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
@@ -140,31 +125,10 @@ TEST_F(PageFetchTest, TwoFetchesInARowShowTheSecondPage) {
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
-TEST_F(PageFetchTest, AMissingTemporaryFolderIsAFailedDownload) {
+TEST_F(PageFetchTest, NeedsNoTemporaryFolder) {
   const ScopedEnv missing("TMPDIR", (tempFolder.path() + "/missing").toLocal8Bit());
-  state.kjelde.Text = QStringLiteral("before");
-  bool downloaded = true;
-  EXPECT_NO_THROW(downloaded = Fetch("/plain.html"));
-  EXPECT_FALSE(downloaded);
-  EXPECT_EQ(state.kjelde.Text, "before");
-}
-
-TEST_F(PageFetchTest, DownloadToFileStoresTheWholePageOrNothing) {
-  const QString file = tempFolder.path() + "/page.htm";
-  QByteArray contentType;
-  ASSERT_TRUE(DownloadToFile(downloader, web.UrlFor("faults.test", "/__charset/Shift_JIS/sjis.html"), file,
-                             &contentType));
-  QFile written(file);
-  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-  EXPECT_EQ(written.readAll(), FixtureWebBytes("faults.test/sjis.html"));
-  EXPECT_EQ(contentType, "text/html; charset=Shift_JIS");
-  written.close();
-
-  const QString failed = tempFolder.path() + "/failed.htm";
-  EXPECT_FALSE(DownloadToFile(downloader, web.UrlFor("faults.test", "/__status/404"), failed));
-  EXPECT_FALSE(QFile::exists(failed));
-  EXPECT_FALSE(DownloadToFile(downloader, web.UrlFor("faults.test", "/plain.html"),
-                              tempFolder.path() + "/missing/page.htm"));
+  EXPECT_TRUE(Fetch("/plain.html"));
+  EXPECT_EQ(state.kjelde.Text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
 }
 
 }  // namespace

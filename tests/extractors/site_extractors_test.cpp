@@ -30,7 +30,7 @@ QString FixturePage(const char* address) {
 class ExtractorCall {
 public:
   void Serve(const QString& address, const QString& page) { test_.fetcher.pages.insert(address, page); }
-  void MakeUnreadable(const QString& address) { test_.fetcher.unreadable.append(address); }
+  void FailWithAnError(const QString& address) { test_.fetcher.erring.append(address); }
 
   const MainState& Call(SiteExtractor extract, const QString& address, const QString& songKey) {
     state_.resultatlista.entries = {address};
@@ -169,12 +169,12 @@ TEST(SiteExtractors, AFailedDownloadFailsOnEverySite) {
   }
 }
 
-TEST(SiteExtractors, APageThatCannotBeReadBackFailsOnEverySite) {
+TEST(SiteExtractors, AnErrorWhileFetchingFailsOnEverySite) {
   const QString address = QStringLiteral("http://www.azlyrics.com/lyrics/a/b.html");
   for (const SiteTableRow& row : SiteTable()) {
     SCOPED_TRACE(row.siteKey.data());
     ExtractorCall call;
-    call.MakeUnreadable(address);
+    call.FailWithAnError(address);
     ExpectFailure(call, call.Call(row.extract, address, QStringLiteral("a - b")));
   }
 }

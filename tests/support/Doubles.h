@@ -58,7 +58,7 @@ public:
   bool FetchResultPage(MainState& state) override {
     const QString address = state.resultatlista.SelectedText();
     fetched.append(address);
-    if (unreadable.contains(address)) throw std::runtime_error("page file unreadable");
+    if (erring.contains(address)) throw std::runtime_error("the fetch failed with an error");
     auto it = pages.constFind(address);
     if (it == pages.constEnd()) return false;
     state.kjelde.Text = *it;
@@ -66,7 +66,7 @@ public:
   }
 
   QHash<QString, QString> pages;
-  QStringList unreadable;
+  QStringList erring;  // addresses whose fetch lets an error escape
   QStringList fetched;
 };
 
