@@ -25,8 +25,7 @@
 namespace {
 using namespace Qt::Literals::StringLiterals;
 
-// Longer than any results page may take under the download limits; only a
-// fault of our own would reach it.
+// The whole lookup's limit: the results page and the walk over its links.
 constexpr std::chrono::seconds kOverallTimeout{90};
 
 struct LookupArguments {
@@ -103,7 +102,12 @@ Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& brows
   std::optional<Outcome> outcome;
   browser.SetDocumentCompleteHandler([&](const void* source, const QString& address) {
     webgoogle_DocumentComplete(state, services, source, address);
-    outcome = state.parsa.Text == "True"_L1 ? Outcome::Found : Outcome::NoLyrics;
+    if (state.parsa.Text == "True"_L1)
+      outcome = Outcome::Found;
+    else if (services.fetcher.Cancellation().IsCancelled())
+      outcome = Outcome::TimedOut;  // the walk ran into the deadline
+    else
+      outcome = Outcome::NoLyrics;
     loop.quit();
   });
   browser.SetNavigateErrorHandler([&](const QString& address, const QString& reason) {
@@ -119,6 +123,8 @@ Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& brows
     CliErr() << "cantavo-cli lookup: no results page within " << kOverallTimeout.count() << " s" << Qt::endl;
     return Outcome::TimedOut;
   }
+  if (*outcome == Outcome::TimedOut)
+    CliErr() << "cantavo-cli lookup: no lyrics within " << kOverallTimeout.count() << " s" << Qt::endl;
   return *outcome;
 }
 
@@ -160,6 +166,8 @@ int RunLookup(const QStringList& rawArgs) {
   MainState state;
   state.menuonlinemode.Checked = args->online.value_or(settings.GetSetting(u"Online"_s) != "False"_L1);
 
+  // The results page and the walk over its links share the one limit.
+  fetcher.Cancellation().SetDeadline(std::chrono::steady_clock::now() + kOverallTimeout);
   Outcome outcome = Outcome::NothingDone;
   switch (StartLookup(state, services, args->songKey, false)) {
     case LookupOutcome::FromStore:

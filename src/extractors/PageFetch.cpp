@@ -5,7 +5,7 @@
 #include "web/Downloader.h"
 
 bool WebPageFetcher::FetchResultPage(MainState& state) {
-  const DownloadResult download = downloader_.Get(state.resultatlista.SelectedText());
+  const DownloadResult download = downloader_.Get(state.resultatlista.SelectedText(), &Cancellation());
   if (!download.ok) return false;
   state.kjelde.Text = HtmlDocument::DecodePage(download.body, download.contentType);
   return true;

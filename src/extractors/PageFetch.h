@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include "web/CancelToken.h"
 
 struct MainState;
 class Downloader;
@@ -11,6 +11,15 @@ class PageFetcher {
 public:
   virtual ~PageFetcher() = default;
   virtual bool FetchResultPage(MainState& state) = 0;
+
+  // Stops the fetches and the result walk that makes them: once it is
+  // cancelled, by hand or by its deadline, a download under way ends as a
+  // failed one, no further page is fetched, and the walk tries no further entry.
+  CancelToken& Cancellation() { return cancellation_; }
+  const CancelToken& Cancellation() const { return cancellation_; }
+
+private:
+  CancelToken cancellation_;
 };
 
 // The real fetch: the page is downloaded into memory and decoded by its

@@ -1,6 +1,8 @@
 #include "lookup/ResultWalk.h"
 
 #include "core/MainState.h"
+#include "core/Services.h"
+#include "extractors/PageFetch.h"
 
 #include <QString>
 #include <optional>
@@ -48,6 +50,12 @@ void TryNextResult(MainState& state, Services& services, std::span<const SiteTab
     return;
   }
   for (qint64 i = first; i <= last; ++i) {
+    // A cancelled walk (its deadline passed, or it was stopped by hand) ends
+    // as one without lyrics; the download it cancelled has failed already.
+    if (services.fetcher.Cancellation().IsCancelled()) {
+      EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
+      return;
+    }
     state.resultatlista.ListIndex = int(i);
     // The last entry only ends the walk; it is selected but never tried.
     if (i == last) {

@@ -14,7 +14,9 @@ struct Services;
 inline constexpr QLatin1StringView kNoLyricsFoundOn("No lyrics found on ");
 inline constexpr QLatin1StringView kNoSearchResultsOn("No search results on ");
 
-// Walks resultatlista from ResultCursor on through the site table.
+// Walks resultatlista from ResultCursor on through the site table. Once the
+// fetcher's Cancellation is cancelled, the walk tries no further entry and
+// ends as a walk without lyrics.
 void TryNextResult(MainState& state, Services& services);
 // The same walk through a given table (tests record which extractor ran).
 void TryNextResult(MainState& state, Services& services, std::span<const SiteTableRow> siteTable);

@@ -1,6 +1,7 @@
 #include "web/Downloader.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -55,10 +56,21 @@ QString TooLargeMessage(qint64 maxBodyBytes) {
   return QStringLiteral("the page is larger than %1 bytes").arg(maxBodyBytes);
 }
 
-// Called by libcurl several times a second during a transfer, also while it waits.
+// Called by libcurl several times a second during a transfer, and about once
+// a second while it waits.
 int CheckCancelled(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* cancelled = static_cast<const std::atomic<bool>*>(userData);
-  return cancelled->load() ? 1 : 0;  // non-zero aborts the transfer
+  const auto* cancel = static_cast<const CancelToken*>(userData);
+  return cancel->IsCancelled() ? 1 : 0;  // non-zero aborts the transfer
+}
+
+// The transfer's own time-out, cut short to the token's deadline so that the
+// transfer ends right at it rather than at the next progress call. Never 0,
+// which libcurl reads as no time-out at all.
+std::chrono::milliseconds TransferTimeout(const DownloadLimits& limits, const CancelToken* cancel) {
+  using std::chrono::milliseconds;
+  if (!cancel) return limits.totalTimeout;
+  const milliseconds remaining = std::chrono::ceil<milliseconds>(cancel->Remaining());
+  return std::clamp(remaining, milliseconds(1), limits.totalTimeout);
 }
 
 struct CurlEasyDeleter {
@@ -72,8 +84,12 @@ struct CurlListDeleter {
 
 Downloader::Downloader(DownloadLimits limits) : limits_(limits) {}
 
-DownloadResult Downloader::Get(const QString& address, const std::atomic<bool>* cancelled) const {
+DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel) const {
   DownloadResult result;
+  if (cancel && cancel->IsCancelled()) {
+    result.error = QStringLiteral("the download was cancelled before it began");
+    return result;
+  }
   const QByteArray url = EncodedAddress(address);
   if (!IsWebAddress(url)) {
     result.error = QStringLiteral("not an http or https address: \"%1\"").arg(address);
@@ -102,7 +118,7 @@ DownloadResult Downloader::Get(const QString& address, const std::atomic<bool>* 
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connectTimeout.count()));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits_.totalTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(TransferTimeout(limits_, cancel).count()));
   // Refuses an announced length over the limit before any of the body arrives.
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
   // Time-outs must not use signals: the browser downloads on a thread of its own.
@@ -110,9 +126,9 @@ DownloadResult Downloader::Get(const QString& address, const std::atomic<bool>* 
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, ReceiveBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-  if (cancelled) {
+  if (cancel) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancelled);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   }
 

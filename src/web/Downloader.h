@@ -1,7 +1,8 @@
 #pragma once
+#include "web/CancelToken.h"
+
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 #include <chrono>
 
 // Blocking HTTP client used for every page download (libcurl): redirects
@@ -30,9 +31,11 @@ class Downloader {
 public:
   explicit Downloader(DownloadLimits limits = {});
   virtual ~Downloader() = default;
-  // A transfer whose `cancelled` flag turns true ends within a fraction of a
-  // second as a failure, so a superseded or abandoned load never holds anything up.
-  virtual DownloadResult Get(const QString& address, const std::atomic<bool>* cancelled = nullptr) const;
+  // A transfer whose `cancel` token is cancelled by hand ends within about a
+  // second as a failure, and one whose deadline passes ends at the deadline,
+  // so a superseded, abandoned or overdue download never holds anything up.
+  // Under a token that is cancelled already nothing is sent.
+  virtual DownloadResult Get(const QString& address, const CancelToken* cancel = nullptr) const;
   const DownloadLimits& Limits() const { return limits_; }
 
 private:

@@ -31,14 +31,14 @@ QThreadPool& LoadPool() {
 
 // The request as a browser's address bar would send it: the address is handed
 // over unencoded, spaces and all, and encoded here.
-DownloadResult Load(const Downloader& downloader, const QString& address, const std::atomic<bool>& cancelled) {
+DownloadResult Load(const Downloader& downloader, const QString& address, const CancelToken& cancel) {
   const QUrl url(address, QUrl::TolerantMode);
   if (!url.isValid() || url.isRelative()) {
     DownloadResult refused;
     refused.error = QStringLiteral("not a valid address");
     return refused;
   }
-  return downloader.Get(QString::fromLatin1(url.toEncoded()), &cancelled);
+  return downloader.Get(QString::fromLatin1(url.toEncoded()), &cancel);
 }
 
 QString FailureReason(const DownloadResult& result) {
@@ -55,7 +55,7 @@ WebBrowser::WebBrowser(DownloadLimits limits, QObject* parent)
 }
 
 WebBrowser::~WebBrowser() {
-  if (cancelLoad_) cancelLoad_->store(true);
+  if (cancelLoad_) cancelLoad_->Cancel();
   std::lock_guard lock(delivery_->mutex);
   delivery_->browser = nullptr;
 }
@@ -63,10 +63,10 @@ WebBrowser::~WebBrowser() {
 void WebBrowser::Navigate(const QString& address) {
   const quint64 navigation = ++navigation_;
   busy_ = true;
-  if (cancelLoad_) cancelLoad_->store(true);
-  cancelLoad_ = std::make_shared<std::atomic<bool>>(false);
-  LoadPool().start([downloader = downloader_, delivery = delivery_, cancelled = cancelLoad_, navigation, address] {
-    const DownloadResult result = Load(*downloader, address, *cancelled);
+  if (cancelLoad_) cancelLoad_->Cancel();
+  cancelLoad_ = std::make_shared<CancelToken>();
+  LoadPool().start([downloader = downloader_, delivery = delivery_, cancel = cancelLoad_, navigation, address] {
+    const DownloadResult result = Load(*downloader, address, *cancel);
     // Posting under the lock: the browser cannot go away between the test and
     // the post, and once it has gone its pending reports are discarded with it.
     std::lock_guard lock(delivery->mutex);

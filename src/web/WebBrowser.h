@@ -7,7 +7,6 @@
 #include "web/Downloader.h"
 
 #include <QObject>
-#include <atomic>
 #include <memory>
 
 class WebBrowser : public QObject, public Browser {
@@ -30,7 +29,7 @@ private:
 
   std::shared_ptr<const Downloader> downloader_;
   std::shared_ptr<Delivery> delivery_;
-  std::shared_ptr<std::atomic<bool>> cancelLoad_;  // of the newest navigation
+  std::shared_ptr<CancelToken> cancelLoad_;  // of the newest navigation
   quint64 navigation_ = 0;  // counts Navigate calls; a report of an older one is stale
   bool busy_ = false;
   QString location_ = QStringLiteral("http:///");

@@ -25,9 +25,9 @@ class SpyingDownloader : public Downloader {
 public:
   SpyingDownloader(DownloadLimits limits, QString folder) : Downloader(limits), folder_(std::move(folder)) {}
 
-  DownloadResult Get(const QString& address, const std::atomic<bool>* cancelled) const override {
+  DownloadResult Get(const QString& address, const CancelToken* cancel) const override {
     seen.append(FilesIn(folder_));
-    return Downloader::Get(address, cancelled);
+    return Downloader::Get(address, cancel);
   }
 
   mutable QStringList seen;  // the files in the temporary folder during each download

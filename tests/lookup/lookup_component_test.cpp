@@ -117,6 +117,23 @@ TEST_F(LookupTest, WalkPassesFailingLinksShowsAndStoresLyricsAndNextResultMovesO
   EXPECT_EQ(state.Caption, u"Cantavo"_s);
 }
 
+// Each site of this results page sends the headers of a page and then
+// nothing, which the downloader alone would wait out for 30 s a link.
+TEST_F(LookupTest, TheWalkEndsAtTheLookupsDeadlineAndStoresNothing) {
+  using namespace std::chrono_literals;
+  const QString song = u"stalling sites - six links"_s;
+  const auto start = CancelToken::Clock::now();
+  fetcher.Cancellation().SetDeadline(start + 4s);
+  LookUp(song);
+
+  EXPECT_LT(CancelToken::Clock::now() - start, 25s);
+  EXPECT_EQ(state.resultatlista.ListIndex, 2);  // the first stalling site, cut off at the deadline
+  EXPECT_EQ(state.parsa.Text, u"False"_s);
+  EXPECT_EQ(state.kjelde.Text, u"No lyrics found on "_s + song);
+  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+  EXPECT_EQ(StoredText(song), u"(not stored)"_s);
+}
+
 TEST_F(LookupTest, SearchWhoseResultsPageFailsShowsNoSearchResults) {
   LookUp(u"nobody - nothing at all"_s);
 

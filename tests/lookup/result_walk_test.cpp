@@ -27,13 +27,15 @@ struct Script {
   std::vector<Call> calls;
   QSet<int> succeedOn;  // entries on which an extractor reports "True"
   QSet<int> throwOn;    // entries on which an extractor lets an error escape
+  QSet<int> cancelOn;   // entries during whose fetch the walk is cancelled
 };
 Script script;
 
 template <int Row>
-void Record(MainState& state, Services&) {
+void Record(MainState& state, Services& services) {
   const int entry = state.resultatlista.ListIndex;
   script.calls.push_back({Row, entry, state.parsa.Text});
+  if (script.cancelOn.contains(entry)) services.fetcher.Cancellation().Cancel();
   if (script.throwOn.contains(entry)) throw std::runtime_error("escaped");
   state.kjelde.Text = u"page of entry %1"_s.arg(entry);
   state.parsa.Text = script.succeedOn.contains(entry) ? u"True"_s : u"False"_s;
@@ -158,6 +160,30 @@ TEST_F(ResultWalkTest, WalksTheListThroughTheSiteTable) {
       ExpectNoLyricsEnd();
     }
   }
+}
+
+TEST_F(ResultWalkTest, ACancelledWalkTriesNoFurtherEntryAndEndsWithoutLyrics) {
+  const QStringList entries{u"http://www.sing365.com/a"_s, u"http://www.azlyrics.com/b"_s,
+                            u"http://www.lyricscafe.com/c"_s, u"end"_s};
+  // Cancelled while the second entry's page downloads: that fetch has failed.
+  script.cancelOn = {1};
+  Walk(entries);
+  EXPECT_EQ(script.calls, (std::vector<Call>{{0, 0, u""_s}, {1, 1, u"False"_s}}));
+  EXPECT_EQ(state.resultatlista.ListIndex, 1);
+  ExpectNoLyricsEnd();
+
+  // The token stays cancelled: a walk that begins now, as when the deadline
+  // passed while the results page loaded, or Next result, fetches nothing.
+  script = {};
+  state = SearchInProgress();
+  Walk(entries);
+  EXPECT_TRUE(script.calls.empty());
+  EXPECT_EQ(state.resultatlista.ListIndex, -1);
+  ExpectNoLyricsEnd();
+  state.resultatlista.ListIndex = 0;
+  menunextres_Click(state, services.services);
+  EXPECT_TRUE(services.fetcher.fetched.isEmpty());
+  ExpectNoLyricsEnd();
 }
 
 TEST_F(ResultWalkTest, EndWithoutLyricsLeavesTheStatusAndReplacesFailedLeftovers) {

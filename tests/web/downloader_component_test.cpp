@@ -85,21 +85,47 @@ TEST_F(DownloaderTest, StalledRepliesEndAtTheTimeOut) {
 }
 
 // A superseded results page must not hold a thread, or the program's exit,
-// for the whole transfer time-out.
+// for the whole transfer time-out; nor may a lookup's walk outlive its deadline.
 TEST_F(DownloaderTest, ACancelledTransferEndsLongBeforeItsTimeOut) {
   DownloadLimits patient = ShortDownloadLimits();
   patient.totalTimeout = 60s;
   const Downloader slow(patient);
-  std::atomic<bool> cancelled{false};
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(200ms);
-    cancelled = true;
-  });
-  const DownloadResult result = slow.Get(web.UrlFor("faults.test", "/__stall"), &cancelled);
-  canceller.join();
-  EXPECT_FALSE(result.ok);
-  EXPECT_TRUE(result.body.isEmpty());
-  EXPECT_TRUE(result.error.contains(QLatin1String("abort"), Qt::CaseInsensitive)) << result.error.toStdString();
+  for (const char* path : {"/__stall", "/__stall/silent"}) {
+    SCOPED_TRACE(path);
+    CancelToken byHand;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(200ms);
+      byHand.Cancel();
+    });
+    const DownloadResult cancelled = slow.Get(web.UrlFor("faults.test", QString::fromLatin1(path)), &byHand);
+    canceller.join();
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_TRUE(cancelled.body.isEmpty());
+    EXPECT_TRUE(cancelled.error.contains(QLatin1String("abort"), Qt::CaseInsensitive))
+        << cancelled.error.toStdString();
+
+    CancelToken deadline;
+    deadline.SetDeadline(CancelToken::Clock::now() + 300ms);
+    const auto start = CancelToken::Clock::now();
+    const DownloadResult overdue = slow.Get(web.UrlFor("faults.test", QString::fromLatin1(path)), &deadline);
+    EXPECT_FALSE(overdue.ok);
+    EXPECT_TRUE(overdue.body.isEmpty());
+    EXPECT_LT(CancelToken::Clock::now() - start, 30s);
+  }
+}
+
+TEST_F(DownloaderTest, UnderACancelledTokenNothingIsDownloaded) {
+  CancelToken cancelled;
+  cancelled.Cancel();
+  CancelToken overdue;
+  overdue.SetDeadline(CancelToken::Clock::now() - 1ms);
+  for (const CancelToken* token : {&cancelled, &overdue}) {
+    const DownloadResult result = downloader.Get(web.UrlFor("faults.test", "/plain.html"), token);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.body.isEmpty());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(result.error.isEmpty());
+  }
 }
 
 TEST_F(DownloaderTest, AConnectionResetMidBodyIsAFailureWithoutABody) {
