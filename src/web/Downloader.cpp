@@ -1,10 +1,12 @@
 #include "web/Downloader.h"
 
-#include <QUrl>
+#include "html/UrlResolution.h"
+
 #include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -41,16 +43,19 @@ size_t ReceiveBody(char* data, size_t size, size_t count, void* userData) {
   return bytes;
 }
 
-// Browsers send spaces and non-ASCII characters of an address percent-encoded;
-// libcurl refuses them raw. Existing escapes stay as they are.
-QByteArray EncodedAddress(const QString& address) {
-  return QUrl(address.trimmed(), QUrl::TolerantMode).toEncoded();
+// The address as a browser sends it: spaces and non-ASCII characters
+// percent-encoded in UTF-8, which libcurl refuses raw. A page's links hold
+// their addresses in that form already and pass unchanged: escapes, and a
+// stray "%" among them, stay exactly as written. None for an address that is
+// not absolute.
+std::optional<QByteArray> RequestAddress(const QString& address) {
+  const std::optional<QString> serialised = ResolveUrl(address, QString());
+  if (!serialised) return std::nullopt;
+  return serialised->toLatin1();  // escaped to ASCII throughout
 }
 
-bool IsWebAddress(const QByteArray& encoded) {
-  const QString scheme = QUrl::fromEncoded(encoded).scheme();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
+// The scheme of a serialised address is in lower case.
+bool IsWebAddress(const QByteArray& url) { return url.startsWith("http://") || url.startsWith("https://"); }
 
 QString TooLargeMessage(qint64 maxBodyBytes) {
   return QStringLiteral("the page is larger than %1 bytes").arg(maxBodyBytes);
@@ -90,8 +95,8 @@ DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel
     result.error = QStringLiteral("the download was cancelled before it began");
     return result;
   }
-  const QByteArray url = EncodedAddress(address);
-  if (!IsWebAddress(url)) {
+  const std::optional<QByteArray> url = RequestAddress(address);
+  if (!url || !IsWebAddress(*url)) {
     result.error = QStringLiteral("not an http or https address: \"%1\"").arg(address);
     return result;
   }
@@ -109,7 +114,7 @@ DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel
   transfer.maxBodyBytes = limits_.maxBodyBytes;
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.constData());
+  curl_easy_setopt(h, CURLOPT_URL, url->constData());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);

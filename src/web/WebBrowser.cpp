@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
-#include <QUrl>
 #include <mutex>
 
 // The worker's way back to the browser: cleared when the browser goes, so that
@@ -27,18 +26,6 @@ QThreadPool& LoadPool() {
     pool->setMaxThreadCount(8);
   }
   return *pool;
-}
-
-// The request as a browser's address bar would send it: the address is handed
-// over unencoded, spaces and all, and encoded here.
-DownloadResult Load(const Downloader& downloader, const QString& address, const CancelToken& cancel) {
-  const QUrl url(address, QUrl::TolerantMode);
-  if (!url.isValid() || url.isRelative()) {
-    DownloadResult refused;
-    refused.error = QStringLiteral("not a valid address");
-    return refused;
-  }
-  return downloader.Get(QString::fromLatin1(url.toEncoded()), &cancel);
 }
 
 QString FailureReason(const DownloadResult& result) {
@@ -66,7 +53,8 @@ void WebBrowser::Navigate(const QString& address) {
   if (cancelLoad_) cancelLoad_->Cancel();
   cancelLoad_ = std::make_shared<CancelToken>();
   LoadPool().start([downloader = downloader_, delivery = delivery_, cancel = cancelLoad_, navigation, address] {
-    const DownloadResult result = Load(*downloader, address, *cancel);
+    // The downloader encodes the address as a browser's address bar would.
+    const DownloadResult result = downloader->Get(address, cancel.get());
     // Posting under the lock: the browser cannot go away between the test and
     // the post, and once it has gone its pending reports are discarded with it.
     std::lock_guard lock(delivery->mutex);

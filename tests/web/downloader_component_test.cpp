@@ -2,6 +2,7 @@
 // answers, redirects, stalls, resets, size limits, proxies.
 
 #include "web/Downloader.h"
+#include "html/HtmlDocument.h"
 #include "support/FixtureWeb.h"
 
 #include <QFile>
@@ -219,6 +220,30 @@ TEST(DownloaderProxyTest, RealLookingAddressesReachTheFixturesThroughHttpProxy) 
     EXPECT_EQ(result.body, FixtureWebBytes(QString::fromLatin1(c.fixture)));
     EXPECT_EQ(result.finalAddress, QUrl(QString::fromLatin1(c.address)).toString(QUrl::FullyEncoded));
   }
+}
+
+// A page's links are requested exactly as HtmlDocument::Links resolved them:
+// a stray "%" must not make the request escape the escapes beside it.
+TEST(DownloaderProxyTest, RequestsALinkExactlyAsResolvedStrayPercentSignsAndAll) {
+  FixtureWeb web;
+  const ScopedProxy proxy(web.ProxyUrl());
+  const Downloader downloader{ShortDownloadLimits()};
+  const QStringList links = HtmlDocument::Links(
+      QStringLiteral("<a href=\"100%-pure%20gold.html\">page</a>"
+                     "<a href=\"/__headers/100%-caf%C3%A9.html?q=100%+sure&r=%zz%41\">echo</a>"),
+      QStringLiteral("http://www.azlyrics.com/lyrics/strays/"));
+  ASSERT_EQ(links, (QStringList{QStringLiteral("http://www.azlyrics.com/lyrics/strays/100%-pure%20gold.html"),
+                                QStringLiteral("http://www.azlyrics.com/__headers/100%-caf%C3%A9.html?q=100%+sure&r=%zz%41")}));
+
+  const DownloadResult page = downloader.Get(links[0]);
+  EXPECT_TRUE(page.ok) << page.error.toStdString();
+  EXPECT_EQ(page.body, FixtureWebBytes("www.azlyrics.com/lyrics/strays/100%-pure gold.html"));
+  EXPECT_EQ(page.finalAddress, links[0]);
+
+  // Through the proxy the request line holds the whole address.
+  const DownloadResult echo = downloader.Get(links[1]);
+  ASSERT_TRUE(echo.ok) << echo.error.toStdString();
+  EXPECT_TRUE(echo.body.startsWith("GET " + links[1].toLatin1() + " HTTP/1.1\r\n")) << echo.body.toStdString();
 }
 
 }  // namespace

@@ -93,6 +93,16 @@ TEST_F(WebBrowserTest, LoadsInTheBackgroundAndReportsThePageOnceWithItsFinalAddr
                                                    u"http://www.other.test/x?a=1&b=2"_s, kSecond}));
 }
 
+// The address goes out as given: a stray "%" must not make the request
+// escape the escapes beside it, in the path or in the query.
+TEST_F(WebBrowserTest, RequestsAnAddressWithAStrayPercentSignAsGiven) {
+  const QString address = u"http://search.cantavo.test/__headers/100%-caf%C3%A9?q=100%+sure&r=%41"_s;
+  browser->Navigate(address);
+  ASSERT_TRUE(AwaitReports(1));
+  ASSERT_TRUE(reports[0].complete) << reports[0].reason.toStdString();
+  EXPECT_EQ(browser->LocationURL(), address);
+}
+
 TEST_F(WebBrowserTest, OnlyTheNewestNavigationIsReported) {
   // The first page arrives too, but no event is delivered before it is superseded.
   browser->Navigate(kSecond);
