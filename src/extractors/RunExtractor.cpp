@@ -36,7 +36,10 @@ void RunExtractor(const ExtractorRow& row, MainState& state, Services& services)
     // after which the song would never be searched again.
     const bool downloaded = services.fetcher.FetchResultPage(state);
     state.parsa.Text = QStringLiteral("True");
-    if (!downloaded || !RunShape(row, state.kjelde.Text)) {
+    // Nor are lyrics that are empty or only white space (an empty page, an
+    // end marker right at the cut start) any lyrics: stored, they would stand
+    // for the song's lyrics for good.
+    if (!downloaded || !RunShape(row, state.kjelde.Text) || state.kjelde.Text.trimmed().isEmpty()) {
       state.parsa.Text = QStringLiteral("False");
       return;
     }

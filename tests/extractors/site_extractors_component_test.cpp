@@ -63,4 +63,30 @@ TEST_F(DownloadedPage, APageTheServerDoesNotHaveIsNoLyricsEvenForTheWholePage) {
   EXPECT_FALSE(QFile::exists(test.store.LyricsFilePath(QStringLiteral("nobody - nothing"))));
 }
 
+// Pages that arrive and hold no lyrics: stored, an empty file would stand for
+// the song's lyrics for good.
+TEST_F(DownloadedPage, APageThatArrivesWithoutLyricsIsNoLyrics) {
+  struct Case {
+    const char* name;
+    SiteExtractor extract;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"an empty page with status 200", ExtractAzLyrics, "http://www.azlyrics.com/lyrics/blankpages/empty.html"},
+      {"status 204", ExtractDarkLyrics, "http://www.darklyrics.com/lyrics/blankpages/nocontent.html"},
+      {"a body that only a script fills", ExtractAnimeLyrics, "http://www.animelyrics.com/blankpages/scriptfilled.htm"},
+      {"an end marker right at the cut start", ExtractLyricsCafe, "http://www.lyricscafe.com/blankpages/emptycut.htm"},
+  };
+  const QString songKey = QStringLiteral("blank pages - late bloom");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = MainState();
+    Extract(c.extract, QString::fromLatin1(c.address), songKey);
+    EXPECT_EQ(state.parsa.Text, "False");
+    EXPECT_EQ(state.Caption, "Cantavo");
+    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+    EXPECT_FALSE(QFile::exists(test.store.LyricsFilePath(songKey)));
+  }
+}
+
 }  // namespace

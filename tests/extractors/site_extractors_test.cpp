@@ -179,23 +179,33 @@ TEST(SiteExtractors, AnErrorWhileFetchingFailsOnEverySite) {
   }
 }
 
-TEST(SiteExtractors, AnEmptyPageThatArrivedIsEmptyLyricsForTheWholePageOnly) {
-  const QString address = QStringLiteral("http://www.azlyrics.com/lyrics/a/b.html");
-  ExtractorCall wholePage;
-  wholePage.Serve(address, QString());
-  ExpectSuccess(wholePage, wholePage.Call(ExtractAzLyrics, address, QStringLiteral("a - b")), QString(), "a - b",
-                "A - B");
-
-  ExtractorCall cut;
-  cut.Serve(address, QString());
-  ExpectFailure(cut, cut.Call(ExtractLyricsCafe, address, QStringLiteral("a - b")));
-}
-
-TEST(SiteExtractors, AnEndMarkerRightAtTheCutStartIsAnEmptySuccess) {
-  const QString address = QStringLiteral("http://www.lyricscafe.com/a/b.htm");
-  ExtractorCall call;
-  call.Serve(address, QStringLiteral("<p>menu</p><!-- startprint --><!-- stopprint --><p>footer</p>"));
-  ExpectSuccess(call, call.Call(ExtractLyricsCafe, address, QStringLiteral("a - b")), QString(), "a - b", "A - B");
+// Stored, empty lyrics would stand for the song's lyrics for good, and the
+// song would never be searched again.
+TEST(SiteExtractors, LyricsThatAreEmptyOrOnlyWhiteSpaceAreNoLyrics) {
+  struct Case {
+    const char* name;
+    SiteExtractor extract;
+    QString page;
+  };
+  const Case cases[] = {
+      {"an empty page on the whole-page site", ExtractAzLyrics, QString()},
+      {"an empty page on a cutting site", ExtractLyricsCafe, QString()},
+      {"a page of white space and empty elements", ExtractAzLyrics,
+       QStringLiteral("<p>&nbsp;</p>\r\n<br><br><div> \t </div><script>show()</script>")},
+      {"an end marker right at the cut start", ExtractLyricsCafe,
+       QStringLiteral("<p>menu</p><!-- startprint --><!-- stopprint --><p>footer</p>")},
+      {"a cut of white space", ExtractLyricsCafe,
+       QStringLiteral("<p>menu</p><!-- startprint --> <br>&nbsp;<br>\u3000 <!-- stopprint --><p>footer</p>")},
+      {"a cut of white space on a site without cleanup", ExtractLyricsFreak,
+       QStringLiteral("<div class=\"lyrics\">\r\n \r\n<SCRIPT LANGUAGE=\"javascript\"></SCRIPT>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString address = QStringLiteral("http://www.site.test/a/b.html");
+    ExtractorCall call;
+    call.Serve(address, c.page);
+    ExpectFailure(call, call.Call(c.extract, address, QStringLiteral("a - b")));
+  }
 }
 
 class Sing365 : public testing::Test {

@@ -134,6 +134,17 @@ TEST_F(LookupTest, TheWalkEndsAtTheLookupsDeadlineAndStoresNothing) {
   EXPECT_EQ(StoredText(song), u"(not stored)"_s);
 }
 
+// The first four sites' pages arrive without lyrics; the fifth has them.
+TEST_F(LookupTest, TheWalkPassesPagesThatArriveWithoutLyrics) {
+  const QString song = u"blank pages - late bloom"_s;
+  LookUp(song);
+
+  EXPECT_EQ(state.resultatlista.SelectedText(), u"http://www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html"_s);
+  EXPECT_EQ(state.parsa.Text, u"True"_s);
+  EXPECT_TRUE(state.kjelde.Text.contains(u"Static bloom on the kitchen screen,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_EQ(StoredText(song), state.kjelde.Text + u"\r\n"_s);
+}
+
 TEST_F(LookupTest, SearchWhoseResultsPageFailsShowsNoSearchResults) {
   LookUp(u"nobody - nothing at all"_s);
 
