@@ -7,12 +7,48 @@
 
 #include <QFile>
 #include <QUrl>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// A loopback port that only notes whether anybody connected to it: the
+// system completes the connection whether or not it is ever taken.
+class ConnectionWatch {
+public:
+  ConnectionWatch() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no loopback port to watch");
+    port_ = ntohs(address.sin_port);
+  }
+  ~ConnectionWatch() { ::close(socket_); }
+  ConnectionWatch(const ConnectionWatch&) = delete;
+  ConnectionWatch& operator=(const ConnectionWatch&) = delete;
+
+  quint16 Port() const { return port_; }
+  // Whether a connection came since the last call.
+  bool Contacted() {
+    bool contacted = false;
+    for (int client; (client = ::accept(socket_, nullptr, nullptr)) >= 0; contacted = true) ::close(client);
+    return contacted;
+  }
+
+private:
+  int socket_ = -1;
+  quint16 port_ = 0;
+};
 
 class DownloaderTest : public ::testing::Test {
 protected:
@@ -174,6 +210,25 @@ TEST_F(DownloaderTest, FetchesNothingButHttpAndHttps) {
   const DownloadResult redirected = Get("/to-file.html");
   EXPECT_FALSE(redirected.ok);
   EXPECT_TRUE(redirected.body.isEmpty());
+}
+
+// libcurl itself would follow these, and a gopher request can carry any bytes
+// to any port, an HTTP request to a local service included.
+TEST_F(DownloaderTest, FollowsNoRedirectToAnotherProtocol) {
+  ConnectionWatch target;
+  for (const char* scheme : {"ftp", "gopher", "dict"}) {
+    SCOPED_TRACE(scheme);
+    const QString location = QStringLiteral("%1://127.0.0.1:%2/x").arg(QLatin1String(scheme)).arg(target.Port());
+    const DownloadResult result = Get(QStringLiteral("/__location?") + location);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.body.isEmpty());
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(target.Contacted());
+  }
+  // The same redirect to http is followed, so the watch does see a request.
+  const DownloadResult followed = Get(QStringLiteral("/__location?http://127.0.0.1:%1/x").arg(target.Port()));
+  EXPECT_FALSE(followed.ok);
+  EXPECT_TRUE(target.Contacted());
 }
 
 TEST_F(DownloaderTest, SendsABrowsersUserAgentAndAsksForAFreshCopy) {

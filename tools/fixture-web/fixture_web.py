@@ -37,6 +37,8 @@ address):
   /__status/CODE[/...]       answers with status CODE and a short HTML page
   /__redirect/N/PATH         N redirects (302, N >= 1), then /PATH
   /__redirect-loop           redirects to itself, for ever
+  /__location?URL            one redirect (302) to URL, percent-decoded, whatever
+                             its scheme
   /__stall                   sends the headers of a 100-byte page, then nothing
   /__stall/silent            reads the request and sends nothing at all
   /__reset                   announces 1000 bytes, sends 100, resets the connection
@@ -202,6 +204,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "status": self.fault_status,
             "redirect": self.fault_redirect,
             "redirect-loop": self.fault_redirect_loop,
+            "location": self.fault_location,
             "stall": self.fault_stall,
             "reset": self.fault_reset,
             "huge": self.fault_huge,
@@ -232,6 +235,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def fault_redirect_loop(self, request, rest):
         self.redirect(request.prefix + "/__redirect-loop")
+
+    def fault_location(self, request, rest):
+        self.redirect(urllib.parse.unquote(request.query))
 
     def fault_stall(self, request, rest):
         if rest != "silent":
