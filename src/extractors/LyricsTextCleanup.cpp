@@ -1,9 +1,10 @@
 #include "extractors/LyricsTextCleanup.h"
 
-// The five replacements are kept literally, one after the other, rather than
+// The five replacements are made literally, one after the other, rather than
 // as a direct trim of the CR LF pairs: the marker that protects the spaces is
 // not escaped, so text that already holds "^-^", or "^-" before a space, comes
-// out changed, and stored lyrics have always been tidied that way.
+// out changed. The lyrics files in the store were tidied by these very steps,
+// and lyrics found again must come out as those files hold them.
 void CleanLyricsText(QString& text) {
   const QLatin1StringView space(" ");
   const QLatin1StringView spaceMarker("^-^");

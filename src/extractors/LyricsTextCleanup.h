@@ -2,5 +2,6 @@
 #include <QString>
 
 // Removes the CR LF pairs before the first and after the last other character
-// of the text, through the five whole-text replacements of the design.
+// of the text, through five whole-text replacements (LyricsTextCleanup.cpp
+// says why).
 void CleanLyricsText(QString& text);

@@ -4,11 +4,21 @@
 #include "core/ProperCase.h"
 #include "core/Services.h"
 #include "store/LyricsStore.h"
+#include "extractors/ExtractorsLog.h"
 #include "extractors/LyricsTextCleanup.h"
 #include "extractors/PageFetch.h"
 #include "html/HtmlDocument.h"
 
+#include <exception>
+
 namespace {
+// Reports "False" and says why in the trace.
+void Fail(const ExtractorRow& row, MainState& state, const char* why) {
+  qCDebug(lcExtractors) << "the" << row.siteKey << "extractor found no lyrics on"
+                        << state.resultatlista.SelectedText() << "-" << why;
+  state.parsa.Text = QStringLiteral("False");
+}
+
 bool Cut(const ExtractorRow& row, QString& text) {
   return CutBetweenMarkers(text, row.cut) && (!row.secondCut || CutBetweenMarkers(text, *row.secondCut));
 }
@@ -34,22 +44,22 @@ void RunExtractor(const ExtractorRow& row, MainState& state, Services& services)
     // A download that failed is a failure for every shape: the whole page
     // would otherwise take the empty view for lyrics and store an empty file,
     // after which the song would never be searched again.
-    const bool downloaded = services.fetcher.FetchResultPage(state);
+    if (!services.fetcher.FetchResultPage(state)) return Fail(row, state, "the page did not download");
     state.parsa.Text = QStringLiteral("True");
+    if (!RunShape(row, state.kjelde.Text)) return Fail(row, state, "no end marker after the cut start");
     // Nor are lyrics that are empty or only white space (an empty page, an
     // end marker right at the cut start) any lyrics: stored, they would stand
     // for the song's lyrics for good.
-    if (!downloaded || !RunShape(row, state.kjelde.Text) || state.kjelde.Text.trimmed().isEmpty()) {
-      state.parsa.Text = QStringLiteral("False");
-      return;
-    }
+    if (state.kjelde.Text.trimmed().isEmpty()) return Fail(row, state, "the lyrics are empty");
     if (row.cleanup) CleanLyricsText(state.kjelde.Text);
     state.Caption = ProperCase(state.parsa.Tag);
     services.store.SaveLyrics(state, services.messages);
     state.kjelde.MousePointer = PointerShape::Default;
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Whatever fails on the way (the renderer, memory) only sends the result
     // walk on to the next entry.
-    state.parsa.Text = QStringLiteral("False");
+    Fail(row, state, error.what());
+  } catch (...) {
+    Fail(row, state, "an error of unknown type");
   }
 }

@@ -3,8 +3,10 @@
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
+#include "lookup/WalkLog.h"
 
 #include <QString>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -53,6 +55,7 @@ void TryNextResult(MainState& state, Services& services, std::span<const SiteTab
     // A cancelled walk (its deadline passed, or it was stopped by hand) ends
     // as one without lyrics; the download it cancelled has failed already.
     if (services.fetcher.Cancellation().IsCancelled()) {
+      qCDebug(lcWalk) << "the walk was cancelled before entry" << i << "of" << last + 1;
       EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
       return;
     }
@@ -70,7 +73,10 @@ void TryNextResult(MainState& state, Services& services, std::span<const SiteTab
         // escapes is a failing step, skipped so that the walk goes on.
         try {
           row.extract(state, services);
+        } catch (const std::exception& error) {
+          qCDebug(lcWalk) << "entry" << i << "failed with an error:" << error.what();
         } catch (...) {
+          qCDebug(lcWalk) << "entry" << i << "failed with an error of unknown type";
         }
       }
       if (ExtractionSucceeded(state)) return;

@@ -3,9 +3,11 @@
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "lookup/ResultWalk.h"
+#include "lookup/WalkLog.h"
 #include "web/Browser.h"
 
 #include <QStringList>
+#include <exception>
 
 // The completed document's address is not used: LocationURL says which page is loaded.
 void webgoogle_DocumentComplete(MainState& state, Services& services, const void* source, const QString&) {
@@ -20,7 +22,10 @@ void webgoogle_DocumentComplete(MainState& state, Services& services, const void
   QStringList links;
   try {
     links = webgoogle.DocumentLinks();
+  } catch (const std::exception& error) {
+    qCDebug(lcWalk) << "the links of" << location << "could not be read:" << error.what();
   } catch (...) {
+    qCDebug(lcWalk) << "the links of" << location << "could not be read: an error of unknown type";
   }
   state.resultatlista.entries = links;  // duplicates stay, and so do the engine's own links
   state.resultatlista.ListIndex = -1;

@@ -1,6 +1,7 @@
 #include "web/Downloader.h"
 
 #include "html/UrlResolution.h"
+#include "web/WebLog.h"
 
 #include <algorithm>
 #include <curl/curl.h>
@@ -85,11 +86,7 @@ struct CurlListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-}  // namespace
-
-Downloader::Downloader(DownloadLimits limits) : limits_(limits) {}
-
-DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel) const {
+DownloadResult Download(const QString& address, const DownloadLimits& limits, const CancelToken* cancel) {
   DownloadResult result;
   if (cancel && cancel->IsCancelled()) {
     result.error = QStringLiteral("the download was cancelled before it began");
@@ -111,21 +108,21 @@ DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel
       curl_slist_append(nullptr, "Cache-Control: no-cache"));
 
   Transfer transfer;
-  transfer.maxBodyBytes = limits_.maxBodyBytes;
+  transfer.maxBodyBytes = limits.maxBodyBytes;
   char errorText[CURL_ERROR_SIZE] = {};
   CURL* h = curl.get();
   curl_easy_setopt(h, CURLOPT_URL, url->constData());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(limits_.maxRedirects));
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
   curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits_.connectTimeout.count()));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(TransferTimeout(limits_, cancel).count()));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(TransferTimeout(limits, cancel).count()));
   // Refuses an announced length over the limit before any of the body arrives.
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits_.maxBodyBytes));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
   // Time-outs must not use signals: the browser downloads on a thread of its own.
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, ReceiveBody);
@@ -148,7 +145,7 @@ DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel
 
   if (code != CURLE_OK) {
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-      result.error = TooLargeMessage(limits_.maxBodyBytes);
+      result.error = TooLargeMessage(limits.maxBodyBytes);
     else
       result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
     return result;  // a partial body is no page
@@ -159,5 +156,15 @@ DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel
     return result;
   }
   result.ok = true;
+  return result;
+}
+
+}  // namespace
+
+Downloader::Downloader(DownloadLimits limits) : limits_(limits) {}
+
+DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel) const {
+  DownloadResult result = Download(address, limits_, cancel);
+  if (!result.ok) qCDebug(lcWeb) << "the download of" << address << "failed:" << result.error;
   return result;
 }

@@ -7,6 +7,7 @@
 #include "extractors/SiteTable.h"
 #include "html/HtmlDocument.h"
 #include "support/Doubles.h"
+#include "support/LogCapture.h"
 #include "support/QStringPrinter.h"
 
 #include <QDir>
@@ -169,13 +170,17 @@ TEST(SiteExtractors, AFailedDownloadFailsOnEverySite) {
   }
 }
 
-TEST(SiteExtractors, AnErrorWhileFetchingFailsOnEverySite) {
+TEST(SiteExtractors, AnErrorWhileFetchingFailsOnEverySiteAndLeavesATrace) {
   const QString address = QStringLiteral("http://www.azlyrics.com/lyrics/a/b.html");
   for (const SiteTableRow& row : SiteTable()) {
     SCOPED_TRACE(row.siteKey.data());
+    const LogCapture trace(QStringLiteral("cantavo.extractors.debug=true"));
     ExtractorCall call;
     call.FailWithAnError(address);
     ExpectFailure(call, call.Call(row.extract, address, QStringLiteral("a - b")));
+    EXPECT_EQ(trace.Messages(), QStringList(QStringLiteral("cantavo.extractors: the \"%1\" extractor found no lyrics "
+                                                           "on \"%2\" - the fetch failed with an error")
+                                                .arg(row.siteKey, address)));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "lookup/ResultWalk.h"
 #include "lookup/SaveLyricsRule.h"
 #include "support/Doubles.h"
+#include "support/LogCapture.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,19 @@ TEST_F(ResultWalkTest, ACancelledWalkTriesNoFurtherEntryAndEndsWithoutLyrics) {
   menunextres_Click(state, services.services);
   EXPECT_TRUE(services.fetcher.fetched.isEmpty());
   ExpectNoLyricsEnd();
+}
+
+TEST_F(ResultWalkTest, AnErrorEscapingAnExtractorLeavesATraceWhenTheTraceIsOn) {
+  const QStringList entries{u"http://www.sing365.com/a"_s, u"end"_s};
+  script.throwOn = {0};
+  {
+    const LogCapture off{QString()};
+    Walk(entries);
+    EXPECT_EQ(off.Messages(), QStringList());
+  }
+  const LogCapture on(u"cantavo.walk.debug=true"_s);
+  Walk(entries);
+  EXPECT_EQ(on.Messages(), QStringList{u"cantavo.walk: entry 0 failed with an error: escaped"_s});
 }
 
 TEST_F(ResultWalkTest, EndWithoutLyricsLeavesTheStatusAndReplacesFailedLeftovers) {

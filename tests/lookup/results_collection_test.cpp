@@ -43,7 +43,7 @@ TEST_F(ResultsCollectionTest, CompletionsThatAreNoResultsPageChangeNothing) {
   };
   const Case cases[] = {
       {"a frame of the page", true, u"http://www.engine.test/frame.html"_s},
-      {"the design location", false, u"http:///"_s},
+      {"the location before any page loaded", false, u"http:///"_s},
       {"an empty location", false, u""_s},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "web/Downloader.h"
 #include "html/HtmlDocument.h"
 #include "support/FixtureWeb.h"
+#include "support/LogCapture.h"
 
 #include <QFile>
 #include <QUrl>
@@ -91,6 +92,16 @@ TEST_F(DownloaderTest, AStatusOf400OrMoreIsAFailure) {
   const DownloadResult missing = Get("/no-such-page.html");
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.status, 404);
+}
+
+TEST_F(DownloaderTest, AFailedDownloadLeavesATraceWhenTheTraceIsOn) {
+  const LogCapture trace(QStringLiteral("cantavo.web.debug=true"));
+  ASSERT_TRUE(Get("/plain.html").ok);
+  EXPECT_FALSE(Get("/__status/404").ok);
+  EXPECT_EQ(trace.Messages(),
+            QStringList(QStringLiteral("cantavo.web: the download of \"%1\" failed: \"the server answered with "
+                                       "HTTP status 404\"")
+                            .arg(web.UrlFor("faults.test", "/__status/404"))));
 }
 
 TEST_F(DownloaderTest, FollowsUpToTenRedirectsAndKeepsTheFinalContentType) {

@@ -1,0 +1,3 @@
+#include "extractors/ExtractorsLog.h"
+
+Q_LOGGING_CATEGORY(lcExtractors, "cantavo.extractors", QtInfoMsg)

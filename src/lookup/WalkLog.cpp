@@ -1,0 +1,3 @@
+#include "lookup/WalkLog.h"
+
+Q_LOGGING_CATEGORY(lcWalk, "cantavo.walk", QtInfoMsg)
