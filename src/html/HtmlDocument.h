@@ -26,7 +26,8 @@ QString RenderInnerText(const QString& markup);
 QStringList Links(const QString& page, const QString& pageAddress);
 
 // Page bytes to text: BOM, then the charset of `contentType`, then a
-// <meta> declaration in the first 1024 bytes, else windows-1252.
+// <meta> declaration in the first 1024 bytes or further on in the head,
+// else windows-1252.
 QString DecodePage(const QByteArray& bytes, const QByteArray& contentType = {});
 
 }  // namespace HtmlDocument

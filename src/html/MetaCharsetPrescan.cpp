@@ -1,10 +1,13 @@
 // The prescan browsers run over the start of a page to find a <meta> that
 // names its character set, before any real parsing: comments and other tags
 // are skipped whole, so a "charset" in a comment, a script's text or another
-// element's attribute does not count.
+// element's attribute does not count. And the scan of the whole head for a
+// <meta> that the parser meets later on, when the prescan found none.
 #include "html/PageDecoding.h"
 
 #include <QList>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -20,11 +23,24 @@ struct Attribute {
   QByteArray value;
 };
 
+// Elements whose text the tokenizer reads as raw text up to their end tag, so
+// that a "<meta" inside is no tag. (<noscript> is not among them: browsers
+// take a <meta> in a head's <noscript> as a declaration.)
+constexpr const char* kRawTextElements[] = {"script", "style", "title", "textarea",
+                                            "xmp",    "iframe", "noembed", "noframes"};
+// Tags that may stand in a head without ending it; text does not end it either.
+constexpr const char* kHeadElements[] = {"script", "noscript", "style", "link", "meta", "object", "title", "base"};
+
+bool IsOneOf(const QByteArray& name, const auto& names) {
+  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });
+}
+
 class Prescanner {
 public:
-  explicit Prescanner(QByteArrayView bytes) : bytes_(bytes.first(qMin(bytes.size(), kPrescanLength))) {}
+  explicit Prescanner(QByteArrayView bytes) : bytes_(bytes) {}
 
   QByteArray Run() {
+    bytes_ = bytes_.first(qMin(bytes_.size(), kPrescanLength));
     while (pos_ < bytes_.size()) {
       if (StartsWith("<!--")) {
         SkipComment();
@@ -46,7 +62,76 @@ public:
     return {};
   }
 
+  // The parser's view of the page up to where its head ends: every tag read
+  // whole, raw text skipped, a <meta> anywhere in the head taken at its word.
+  // The page is never read past its head, nor, even after the head ended,
+  // less than the prescan's 1024 bytes.
+  QByteArray ScanHead() {
+    bool inHead = true;
+    while (pos_ < bytes_.size()) {
+      if (!inHead && pos_ >= kPrescanLength) return {};
+      if (bytes_[pos_] != '<') {
+        const qsizetype next = bytes_.indexOf('<', pos_);
+        pos_ = next < 0 ? bytes_.size() : next;
+      } else if (StartsWith("<!--")) {
+        SkipComment();
+      } else if (pos_ + 1 < bytes_.size() && IsAsciiAlpha(bytes_[pos_ + 1])) {
+        ++pos_;
+        const QByteArray name = ReadTagName();
+        if (name == "meta") {
+          if (QByteArray encoding = ReadMetaEncoding(); !encoding.isEmpty()) return encoding;
+        } else {
+          SkipAttributes();
+        }
+        if (name == "plaintext") return {};
+        if (IsOneOf(name, kRawTextElements)) SkipRawText(name);
+        if (!IsOneOf(name, kHeadElements) && name != "html" && name != "head") inHead = false;
+      } else if (StartsWith("</") && pos_ + 2 < bytes_.size() && IsAsciiAlpha(bytes_[pos_ + 2])) {
+        pos_ += 2;
+        const QByteArray name = ReadTagName();
+        SkipAttributes();
+        if (!IsOneOf(name, kHeadElements)) inHead = false;
+      } else if (StartsWith("<!") || StartsWith("</") || StartsWith("<?")) {
+        const qsizetype end = bytes_.indexOf('>', pos_ + 2);
+        pos_ = end < 0 ? bytes_.size() : end + 1;
+      } else {
+        ++pos_;
+      }
+    }
+    return {};
+  }
+
 private:
+  QByteArray ReadTagName() {
+    QByteArray name;
+    while (pos_ < bytes_.size() && !IsSpace(bytes_[pos_]) && bytes_[pos_] != '/' && bytes_[pos_] != '>')
+      name += ToLower(bytes_[pos_++]);
+    return name;
+  }
+
+  void SkipAttributes() {
+    while (ReadAttribute()) {
+    }
+    if (pos_ < bytes_.size() && bytes_[pos_] == '>') ++pos_;
+  }
+
+  // Past the end tag of raw text element `name`: "</name" and then white
+  // space, "/" or ">"; to the end of the page when there is none.
+  void SkipRawText(const QByteArray& name) {
+    for (qsizetype at = bytes_.indexOf("</", pos_); at >= 0; at = bytes_.indexOf("</", at + 2)) {
+      const qsizetype after = at + 2 + name.size();
+      if (after >= bytes_.size()) break;
+      pos_ = at + 2;
+      if (!StartsWithIgnoringCase(name.constData())) continue;
+      const char next = bytes_[after];
+      if (IsSpace(next) || next == '/' || next == '>') {
+        pos_ = at;
+        return;
+      }
+    }
+    pos_ = bytes_.size();
+  }
+
   bool StartsWith(const char* text) const { return bytes_.sliced(pos_).startsWith(QByteArrayView(text)); }
 
   bool StartsWithIgnoringCase(const char* text) const {
@@ -178,5 +263,7 @@ private:
 namespace PageDecoding {
 
 QByteArray PrescanMetaCharset(QByteArrayView bytes) { return Prescanner(bytes).Run(); }
+
+QByteArray ScanHeadForMetaCharset(QByteArrayView bytes) { return Prescanner(bytes).ScanHead(); }
 
 }  // namespace PageDecoding

@@ -122,6 +122,9 @@ PageEncoding SniffPageEncoding(QByteArrayView bytes, QByteArrayView contentType)
   if (QByteArray fromHeader = EncodingForLabel(ContentTypeCharset(contentType)); !fromHeader.isEmpty())
     return {fromHeader, 0};
   if (QByteArray fromMeta = PrescanMetaCharset(bytes); !fromMeta.isEmpty()) return {fromMeta, 0};
+  // windows-1252 is only a guess: a <meta> further on in the head replaces it,
+  // as it makes a browser decode the page again.
+  if (QByteArray fromHead = ScanHeadForMetaCharset(bytes); !fromHead.isEmpty()) return {fromHead, 0};
   return {"windows-1252", 0};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // How page bytes find their character encoding, the way browsers find it:
 // byte order mark, then the transport's charset, then a <meta> declaration
-// near the top, else windows-1252. Encodings go by their WHATWG names.
+// near the top or later in the head, else windows-1252. Encodings go by their
+// WHATWG names.
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -24,5 +25,11 @@ QByteArray EncodingForLabel(QByteArrayView label);
 // first 1024 bytes, or empty. UTF-16 declarations read as UTF-8, since
 // bytes that could be scanned as ASCII are not UTF-16.
 QByteArray PrescanMetaCharset(QByteArrayView bytes);
+
+// The encoding declared by a <meta> that the parser meets while it is still
+// in the head, however far into the page: past a long script or style, say.
+// A browser that guessed the encoding changes to this one when it meets such
+// a <meta>, and decodes the page again. Empty when the head declares none.
+QByteArray ScanHeadForMetaCharset(QByteArrayView bytes);
 
 }  // namespace PageDecoding

@@ -1,11 +1,12 @@
 #pragma once
-// Runs a script inside a page of Debian's headless Chromium, so that our HTML
-// document can be compared with a browser's on the same markup. One browser
+// Runs a script inside a page of Debian's headless Chromium, or loads a page
+// of the loopback fixture server in it, so that our HTML document can be
+// compared with a browser's on the same markup or the same bytes. One browser
 // launch per call: the script gets all its input at once and hands back one
-// JSON value. The page may load nothing from anywhere (its content security
-// policy allows only its own inline scripts), and host names resolve nowhere,
-// so nothing the markup names is ever fetched. Header-only, as the benchmarks
-// use it too and do not link the test support library.
+// JSON value. A script's page may load nothing from anywhere (its content
+// security policy allows only its own inline scripts), and host names resolve
+// nowhere, so nothing the markup names is ever fetched. Header-only, as the
+// benchmarks use it too and do not link the test support library.
 
 #include <QByteArray>
 #include <QFile>
@@ -30,6 +31,70 @@ inline QString ExecutablePath() {
   return QFile::exists(QStringLiteral("/usr/bin/chromium")) ? QStringLiteral("/usr/bin/chromium") : QString();
 }
 
+namespace detail {
+
+// The document of `url` once loaded and its scripts run, as the browser
+// serialises it; `dir` holds the browser's profile.
+inline QByteArray DumpDom(const QString& url, const QTemporaryDir& dir, int timeoutMs) {
+  const QString chromium = ExecutablePath();
+  if (chromium.isEmpty())
+    throw std::runtime_error("Chromium is not installed (Debian package \"chromium\"; scripts/setup-debian.sh "
+                             "installs it)");
+  QStringList args = {
+      QStringLiteral("--headless"),
+      QStringLiteral("--disable-gpu"),
+      QStringLiteral("--disable-quic"),
+      QStringLiteral("--no-first-run"),
+      QStringLiteral("--disable-background-networking"),
+      QStringLiteral("--disable-component-update"),
+      QStringLiteral("--disable-sync"),
+      QStringLiteral("--disable-dev-shm-usage"),
+      QStringLiteral("--no-proxy-server"),
+      // Host names resolve nowhere; only the loopback fixture server is reached.
+      QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"),
+      QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
+  };
+  // Chromium's sandbox refuses to run as root; as anyone else it stays on.
+  if (geteuid() == 0) args.append(QStringLiteral("--no-sandbox"));
+  args.append(QStringLiteral("--dump-dom"));
+  args.append(url);
+
+  QProcess process;
+  process.start(chromium, args);
+  if (!process.waitForStarted()) throw std::runtime_error("cannot start " + chromium.toStdString());
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    throw std::runtime_error("Chromium did not finish within " + std::to_string(timeoutMs / 1000) + " s");
+  }
+  const QByteArray dom = process.readAllStandardOutput();
+  if (!dom.contains("<pre id=\"cantavo-output\">"))
+    throw std::runtime_error("Chromium gave no result (exit code " + std::to_string(process.exitCode()) +
+                             "): " + process.readAllStandardError().right(2000).toStdString());
+  return dom;
+}
+
+// The JSON value that a page's script left, base64-encoded, in
+// <pre id="cantavo-output">.
+inline QJsonValue ReportedValue(const QByteArray& dom) {
+  const QRegularExpression output(QStringLiteral("<pre id=\"cantavo-output\">([A-Za-z0-9+/=]*)</pre>"));
+  const QRegularExpressionMatch match = output.match(QString::fromLatin1(dom));
+  if (!match.hasMatch()) throw std::runtime_error("Chromium's result is not base64 in <pre id=\"cantavo-output\">");
+
+  QJsonParseError error;
+  const QJsonDocument result =
+      QJsonDocument::fromJson(QByteArray::fromBase64(match.captured(1).toLatin1()), &error);
+  if (error.error != QJsonParseError::NoError)
+    throw std::runtime_error("Chromium's result is not JSON: " + error.errorString().toStdString());
+  const QJsonValue value = result.isArray() ? QJsonValue(result.array()) : QJsonValue(result.object());
+  if (value.isObject() && value.toObject().contains(QStringLiteral("cantavoScriptError")))
+    throw std::runtime_error("the script failed in Chromium: " +
+                             value.toObject().value(QStringLiteral("cantavoScriptError")).toString().toStdString());
+  return value;
+}
+
+}  // namespace detail
+
 // `script` is the body of a function that sees `input` (a JSON array or
 // object) as the constant INPUT and calls finish(value) once, at the end,
 // with an array or object; RunScript returns that value. The script runs while the page is being parsed, in its <body>,
@@ -37,11 +102,6 @@ inline QString ExecutablePath() {
 // Throws std::runtime_error when the browser is missing, fails or times out,
 // or the script throws.
 inline QJsonValue RunScript(const QJsonValue& input, const QString& script, int timeoutMs = 120000) {
-  const QString chromium = ExecutablePath();
-  if (chromium.isEmpty())
-    throw std::runtime_error("Chromium is not installed (Debian package \"chromium\"; scripts/setup-debian.sh "
-                             "installs it)");
-
   QTemporaryDir dir;
   if (!dir.isValid()) throw std::runtime_error("cannot create a temporary folder for Chromium");
 
@@ -81,49 +141,18 @@ inline QJsonValue RunScript(const QJsonValue& input, const QString& script, int 
   if (!pageFile.open(QIODevice::WriteOnly) || pageFile.write(page) != page.size())
     throw std::runtime_error("cannot write the page for Chromium");
   pageFile.close();
+  return detail::ReportedValue(detail::DumpDom(QUrl::fromLocalFile(pagePath).toString(), dir, timeoutMs));
+}
 
-  QStringList args = {
-      QStringLiteral("--headless"),
-      QStringLiteral("--disable-gpu"),
-      QStringLiteral("--disable-quic"),
-      QStringLiteral("--no-first-run"),
-      QStringLiteral("--disable-background-networking"),
-      QStringLiteral("--disable-component-update"),
-      QStringLiteral("--disable-sync"),
-      QStringLiteral("--disable-dev-shm-usage"),
-      QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND"),
-      QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
-  };
-  // Chromium's sandbox refuses to run as root; as anyone else it stays on.
-  if (geteuid() == 0) args.append(QStringLiteral("--no-sandbox"));
-  args.append(QStringLiteral("--dump-dom"));
-  args.append(QUrl::fromLocalFile(pagePath).toString());
-
-  QProcess process;
-  process.start(chromium, args);
-  if (!process.waitForStarted()) throw std::runtime_error("cannot start " + chromium.toStdString());
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    throw std::runtime_error("Chromium did not finish within " + std::to_string(timeoutMs / 1000) + " s");
-  }
-  const QByteArray dom = process.readAllStandardOutput();
-  const QRegularExpression output(QStringLiteral("<pre id=\"cantavo-output\">([A-Za-z0-9+/=]*)</pre>"));
-  const QRegularExpressionMatch match = output.match(QString::fromLatin1(dom));
-  if (!match.hasMatch())
-    throw std::runtime_error("Chromium gave no result (exit code " + std::to_string(process.exitCode()) +
-                             "): " + process.readAllStandardError().right(2000).toStdString());
-
-  QJsonParseError error;
-  const QJsonDocument result =
-      QJsonDocument::fromJson(QByteArray::fromBase64(match.captured(1).toLatin1()), &error);
-  if (error.error != QJsonParseError::NoError)
-    throw std::runtime_error("Chromium's result is not JSON: " + error.errorString().toStdString());
-  const QJsonValue value = result.isArray() ? QJsonValue(result.array()) : QJsonValue(result.object());
-  if (value.isObject() && value.toObject().contains(QStringLiteral("cantavoScriptError")))
-    throw std::runtime_error("the script failed in Chromium: " +
-                             value.toObject().value(QStringLiteral("cantavoScriptError")).toString().toStdString());
-  return value;
+// Loads `url` (a page on the loopback fixture server) as the browser's top
+// document, as a user would open it, and returns what the page itself
+// reported: a page that ends with <script src="/report.js"> of its fixture
+// host hands over its character encoding, its body's innerText and its links
+// as a.href gives them. Throws as RunScript does.
+inline QJsonValue LoadPageReport(const QString& url, int timeoutMs = 120000) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) throw std::runtime_error("cannot create a temporary folder for Chromium");
+  return detail::ReportedValue(detail::DumpDom(url, dir, timeoutMs));
 }
 
 }  // namespace headless_chromium

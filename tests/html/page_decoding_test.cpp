@@ -48,13 +48,62 @@ TEST(PageEncodingSniff, FollowsTheBrowsersOrderOfSources) {
       {"the shortest comment ends at its own dashes", "<!--><meta charset=utf-8>", "", "UTF-8", 0},
       {"meta text inside another tag's attribute", "<div title=\"<meta charset=utf-8>\">", "", "windows-1252", 0},
       {"meta within the first 1024 bytes", Padded("<meta charset=koi8-r>", 1000), "", "KOI8-R", 0},
-      {"meta past the first 1024 bytes", Padded("<meta charset=koi8-r>", 1010), "", "windows-1252", 0},
+      {"meta past the first 1024 bytes, after the head", "<body>" + Padded("<meta charset=koi8-r>", 1030), "",
+       "windows-1252", 0},
       {"nothing declared", "<html><body>plain", "", "windows-1252", 0},
   };
   for (const SniffCase& c : cases) {
     const PageDecoding::PageEncoding encoding = SniffPageEncoding(c.bytes, c.contentType);
     EXPECT_EQ(encoding.name, c.encoding) << c.what;
     EXPECT_EQ(encoding.bomLength, c.bomLength) << c.what;
+  }
+}
+
+TEST(PageEncodingSniff, ThePrescanReadsTheFirst1024BytesOnly) {
+  EXPECT_EQ(PageDecoding::PrescanMetaCharset(Padded("<meta charset=koi8-r>", 1000)), "KOI8-R");
+  EXPECT_EQ(PageDecoding::PrescanMetaCharset(Padded("<meta charset=koi8-r>", 1010)), "");
+}
+
+// A <meta> past the first 1024 bytes counts while the parser is still in the
+// head. Each case as headless Chromium decoded it, served over loopback
+// without a charset.
+TEST(PageEncodingSniff, AMetaLaterInTheHeadReplacesTheGuess) {
+  const QByteArray longScript = "<script>" + QByteArray("var x = 1;\n").repeated(150) + "</script>";
+  const QByteArray head = "<html><head>" + longScript;
+  const QByteArray meta = "<meta charset=\"utf-8\">";
+  const SniffCase cases[] = {
+      {"after a long script", head + meta + "</head><body>", "", "UTF-8", 0},
+      {"after a long style, by http-equiv",
+       "<html><head><style>" + QByteArray("p{}\n").repeated(300) +
+           "</style><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+       "", "UTF-8", 0},
+      {"after a long title", "<head><title>" + QByteArray(1100, 't') + "</title>" + meta, "", "UTF-8", 0},
+      {"after a long comment", "<head><!--" + QByteArray(1100, 'c') + "-->" + meta, "", "UTF-8", 0},
+      {"after links, an object and a base",
+       "<head>" + QByteArray("<link rel=a href=b>\n").repeated(60) + "<object></object><base href=\"http://x/\">" + meta,
+       "", "UTF-8", 0},
+      {"text and a <noscript> stay in the head", head + "x<noscript>" + meta + "</noscript>", "", "UTF-8", 0},
+      {"without <html> and <head>", longScript + meta + "<p>", "", "UTF-8", 0},
+      {"an unknown label, then a known one", head + "<meta charset=\"bogus\">" + meta, "", "UTF-8", 0},
+      {"UTF-16 means UTF-8", head + "<meta charset=\"utf-16\">", "", "UTF-8", 0},
+      {"x-user-defined means windows-1252", head + "<meta charset=\"x-user-defined\">", "", "windows-1252", 0},
+      {"another encoding", head + "<meta charset=\"shift_jis\">", "", "Shift_JIS", 0},
+      {"self-closing", head + "<meta charset=\"UTF-8\"/>", "", "UTF-8", 0},
+      {"the header still beats it", head + meta, "text/html; charset=koi8-r", "KOI8-R", 0},
+      {"after </head>", head + "</head>" + meta + "<body>", "", "windows-1252", 0},
+      {"in the body", head + "</head><body>" + meta, "", "windows-1252", 0},
+      {"after </html>", head + "</html>" + meta, "", "windows-1252", 0},
+      {"after a tag that ends the head", head + "<div></div>" + meta, "", "windows-1252", 0},
+      {"after <bgsound>", head + "<bgsound>" + meta, "", "windows-1252", 0},
+      {"inside <template>", head + "<template>" + meta + "</template>", "", "windows-1252", 0},
+      {"inside <textarea>", head + "<textarea>" + meta + "</textarea>", "", "windows-1252", 0},
+      {"inside a script's text", head + "<script>document.x='" + meta + "'</script>", "", "windows-1252", 0},
+      {"in the body after 1024 bytes of text", "<head></head><body>" + QByteArray(1100, 'x') + meta, "",
+       "windows-1252", 0},
+  };
+  for (const SniffCase& c : cases) {
+    const PageDecoding::PageEncoding encoding = SniffPageEncoding(c.bytes, c.contentType);
+    EXPECT_EQ(encoding.name, c.encoding) << c.what;
   }
 }
 
@@ -111,6 +160,14 @@ TEST(DecodePage, TakesTheByteOrderMarkOffAndReadsTheMetaOfAWholePage) {
   const QByteArray page = "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">"
                           "</head><body>\x89\xCC\x8E\x8C</body></html>";
   EXPECT_TRUE(HtmlDocument::DecodePage(page).contains(QString::fromUtf8("<body>歌詞</body>")));
+}
+
+TEST(DecodePage, ALateMetaDecodesThePageAgainFromItsStart) {
+  const QByteArray page = "<html><head><title>Caf\xC3\xA9</title><script>" + QByteArray(1100, ' ') +
+                          "</script><meta charset=\"utf-8\"></head><body>Caf\xC3\xA9</body></html>";
+  const QString text = HtmlDocument::DecodePage(page);
+  EXPECT_TRUE(text.contains(QString::fromUtf8("<title>Café</title>"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("<body>Café</body>"))) << text.toStdString();
 }
 
 TEST(DecodePage, InvalidBytesBecomeReplacementCharacters) {
