@@ -92,6 +92,20 @@ public:
     if (endTag != std::string_view::npos && endTag > start) edits_.push_back({endTag, 0, "<!---->"});
   }
 
+  // gumbo still expands an <isindex> into a form with a prompt ("This is a
+  // searchable index..."), a text field and two rules, and closes an open
+  // paragraph for it. A browser knows no such element any more: it is an
+  // unknown inline element that shows nothing of its own. A tag name of the
+  // same length that no parser knows makes gumbo build the same.
+  void Isindex(const GumboNode& form) {
+    const std::size_t at = form.v.element.start_pos.offset;
+    constexpr std::string_view kStartTag = "<isindex";
+    if (at + kStartTag.size() > source_.size()) return;
+    for (std::size_t i = 0; i < kStartTag.size(); ++i)
+      if (LowerAscii(source_[at + i]) != kStartTag[i]) return;
+    edits_.push_back({at + 1, kStartTag.size() - 1, "x-index"});
+  }
+
   std::optional<std::string> Result() {
     if (edits_.empty()) return std::nullopt;
     std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
@@ -128,7 +142,10 @@ std::optional<std::string> RewriteForBrowserTree(std::string_view source, const 
       rewriter.Noscript(node);
       continue;
     }
-    if (IsHtmlElement(node, GUMBO_TAG_FORM)) rewriter.Form(node);
+    if (IsHtmlElement(node, GUMBO_TAG_FORM)) {
+      if (node.parse_flags & GUMBO_INSERTION_FROM_ISINDEX) rewriter.Isindex(node);
+      rewriter.Form(node);
+    }
     const GumboVector* children = node.type == GUMBO_NODE_DOCUMENT  ? &node.v.document.children
                                   : node.type == GUMBO_NODE_ELEMENT ? &node.v.element.children
                                                                     : nullptr;

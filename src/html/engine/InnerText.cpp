@@ -11,8 +11,7 @@ namespace render {
 namespace {
 
 bool IsRenderedElement(const GumboNode& node) {
-  return node.type == GUMBO_NODE_ELEMENT && !(node.parse_flags & GUMBO_INSERTION_FROM_ISINDEX) &&
-         BoxOf(node) != Box::None;
+  return node.type == GUMBO_NODE_ELEMENT && BoxOf(node) != Box::None;
 }
 
 bool IsRenderedElementWithBox(const GumboNode& node, Box box) { return IsRenderedElement(node) && BoxOf(node) == box; }
@@ -132,14 +131,14 @@ private:
       case GUMBO_NODE_TEXT:
       case GUMBO_NODE_WHITESPACE:
       case GUMBO_NODE_CDATA:
-        if (IsTextShown(parent, node)) {
+        if (IsTextShown(parent)) {
           if (!parent.preservesWhiteSpace) out_.CollapsibleText(node.v.text.text);
           else if (parent.inRuby) out_.PreservedText(LineFeedsAsSpaces(node.v.text.text));
           else out_.PreservedText(node.v.text.text);
         }
         return;
       case GUMBO_NODE_ELEMENT:
-        if (!IsShown(parent, node) || (node.parse_flags & GUMBO_INSERTION_FROM_ISINDEX)) return;
+        if (!IsShown(parent, node)) return;
         Enter(parent, node);
         return;
       default:  // comments; <template>, whose contents belong to no rendered tree
@@ -147,8 +146,8 @@ private:
     }
   }
 
-  static bool IsTextShown(const Frame& parent, const GumboNode& text) {
-    if (parent.shown != Shown::All || (text.parse_flags & GUMBO_INSERTION_FROM_ISINDEX)) return false;
+  static bool IsTextShown(const Frame& parent) {
+    if (parent.shown != Shown::All) return false;
     const GumboElement& element = parent.element->v.element;
     return element.tag_namespace != GUMBO_NAMESPACE_SVG || parent.inSvgText || element.tag == GUMBO_TAG_FOREIGNOBJECT;
   }

@@ -170,6 +170,12 @@ TEST(BodyInnerText, BuildsTheTreeABrowserBuilds) {
       // Text right before </form> stays inside the form.
       {"<form><input> Go</form>next", " Go\nnext"},
       {"<form>&nbsp;a</form>aa", "\u00A0a\naa"},
+      // <isindex> is an unknown inline element: no prompt, no form, the
+      // paragraph around it stays open.
+      {"<option>a<isindex>b</option>c", "ab\nc"},
+      {"<option><isindex prompt=P action=x><b>z</b>", "z"},
+      {"<p>x<option><isindex></option>y", "x\ny"},
+      {"<p>a<ISINDEX>b</p>c", "ab\n\nc"},
   };
   ExpectTexts(cases);
 }
