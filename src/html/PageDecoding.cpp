@@ -77,6 +77,64 @@ void ReplaceLoneSurrogates(QString& text) {
   }
 }
 
+// UTF-8 as the Encoding standard decodes it: one U+FFFD for each maximal
+// run of bytes that begins a character but cannot finish it, so that a
+// character cut off at the end or by a stray byte shows as one mark, as in a
+// browser. (Qt writes one per byte.) Only for invalid input: valid text goes
+// the fast way.
+QString DecodeInvalidUtf8(QByteArrayView bytes) {
+  QString text;
+  text.reserve(bytes.size());
+  char32_t codePoint = 0;
+  int needed = 0;
+  int seen = 0;
+  uchar lower = 0x80;
+  uchar upper = 0xBF;
+  for (qsizetype i = 0; i < bytes.size();) {
+    const auto byte = uchar(bytes[i]);
+    if (needed == 0) {
+      ++i;
+      if (byte < 0x80) {
+        text += QChar(byte);
+      } else if (byte >= 0xC2 && byte <= 0xDF) {
+        needed = 1;
+        codePoint = byte & 0x1F;
+      } else if (byte >= 0xE0 && byte <= 0xEF) {
+        if (byte == 0xE0) lower = 0xA0;
+        if (byte == 0xED) upper = 0x9F;
+        needed = 2;
+        codePoint = byte & 0x0F;
+      } else if (byte >= 0xF0 && byte <= 0xF4) {
+        if (byte == 0xF0) lower = 0x90;
+        if (byte == 0xF4) upper = 0x8F;
+        needed = 3;
+        codePoint = byte & 0x07;
+      } else {
+        text += QChar::ReplacementCharacter;
+      }
+      continue;
+    }
+    if (byte < lower || byte > upper) {
+      // The run ends before this byte, which then starts afresh.
+      needed = seen = 0;
+      lower = 0x80;
+      upper = 0xBF;
+      text += QChar::ReplacementCharacter;
+      continue;
+    }
+    ++i;
+    lower = 0x80;
+    upper = 0xBF;
+    codePoint = (codePoint << 6) | (byte & 0x3F);
+    if (++seen == needed) {
+      text += QStringView(QChar::fromUcs4(codePoint));
+      needed = seen = 0;
+    }
+  }
+  if (needed != 0) text += QChar::ReplacementCharacter;
+  return text;
+}
+
 QString DecodeWithQt(QStringDecoder::Encoding encoding, QByteArrayView bytes) {
   QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   QString text = decoder.decode(bytes);
@@ -101,7 +159,7 @@ QString DecodeWithIcu(const QByteArray& encoding, QByteArrayView bytes) {
 }
 
 QString Decode(const QByteArray& encoding, QByteArrayView bytes) {
-  if (encoding == "UTF-8") return DecodeWithQt(QStringDecoder::Utf8, bytes);
+  if (encoding == "UTF-8") return bytes.isValidUtf8() ? DecodeWithQt(QStringDecoder::Utf8, bytes) : DecodeInvalidUtf8(bytes);
   if (encoding == "UTF-16LE") return DecodeWithQt(QStringDecoder::Utf16LE, bytes);
   if (encoding == "UTF-16BE") return DecodeWithQt(QStringDecoder::Utf16BE, bytes);
   if (encoding == "x-user-defined") return DecodeUserDefined(bytes);

@@ -172,8 +172,6 @@ TEST(DecodePage, ALateMetaDecodesThePageAgainFromItsStart) {
 
 TEST(DecodePage, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(HtmlDocument::DecodePage("a\xFF" "b", "text/html; charset=utf-8"), QStringLiteral("a\uFFFDb"));
-  const QString truncatedUtf8 = HtmlDocument::DecodePage("a\xE3\x81", "text/html; charset=utf-8");
-  EXPECT_TRUE(truncatedUtf8.startsWith(u'a') && truncatedUtf8.endsWith(QChar::ReplacementCharacter)) << truncatedUtf8.toStdString();
   // The converter drops a lead byte at the very end and writes U+001A for
   // bytes it has no mapping for; neither may reach the page as such.
   EXPECT_EQ(HtmlDocument::DecodePage("a\x82", "text/html; charset=shift_jis"), QStringLiteral("a\uFFFD"));
@@ -184,6 +182,33 @@ TEST(DecodePage, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(HtmlDocument::DecodePage(QByteArray("\xFF\xFE\x00\xD8" "a\0b", 7)), QStringLiteral("\uFFFDa\uFFFD"));
   // Real control bytes are text, not errors: the parser decides about them.
   EXPECT_EQ(HtmlDocument::DecodePage(QByteArray("a\x1A\0b", 4)), QString::fromUtf16(u"a\x1A\0b", 4));
+}
+
+// One U+FFFD per maximal subpart of an ill-formed sequence, as headless
+// Chromium's decoder gives them.
+TEST(DecodePage, BrokenUtf8ShowsOneReplacementCharacterPerCutOffSequence) {
+  const struct {
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {"a\xE3\x81", QStringLiteral("a\uFFFD")},
+      {"a\xE3\x81(", QStringLiteral("a\uFFFD(")},
+      {"a\xF0\x9F\x98(", QStringLiteral("a\uFFFD(")},
+      {"a\xE3\x81\xE3\x81z", QStringLiteral("a\uFFFD\uFFFDz")},
+      {"a\xE3\x81\xFF" "b", QStringLiteral("a\uFFFD\uFFFDb")},
+      {"\xF0\x9F\x98\x80\xF0\x9F", QString::fromUtf8("\xF0\x9F\x98\x80") + QChar::ReplacementCharacter},
+      {"\xFF\xC3\xA9", QStringLiteral("\uFFFD\u00E9")},
+      {"a\x80\x80z", QStringLiteral("a\uFFFD\uFFFDz")},
+      // Overlong forms, surrogates and code points past U+10FFFF: no byte
+      // begins a character that could finish.
+      {"a\xC0\xAFz", QStringLiteral("a\uFFFD\uFFFDz")},
+      {"\xE0\x80\xAF", QStringLiteral("\uFFFD\uFFFD\uFFFD")},
+      {"a\xED\xA0\x80z", QStringLiteral("a\uFFFD\uFFFD\uFFFDz")},
+      {"a\xF4\x90\x80\x80z", QStringLiteral("a\uFFFD\uFFFD\uFFFD\uFFFDz")},
+      {"\xF8\x88\x80\x80\x80", QString(5, QChar::ReplacementCharacter)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(HtmlDocument::DecodePage(c.bytes, "text/html; charset=utf-8"), c.text) << c.bytes.toHex(' ').toStdString();
 }
 
 TEST(DecodePage, RandomBytesInEveryEncodingDecodeWithoutHarm) {
