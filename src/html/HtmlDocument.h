@@ -22,12 +22,18 @@ QString RenderInnerText(const QString& markup);
 
 // The addresses of the page's <a href> and <area href> elements in document
 // order, resolved against the first <base href> and the page's own address.
+// `pageEncoding` is the encoding the page was decoded from (PageEncoding): as
+// in a browser, the queries of its links are written in it.
 // Throws RenderFailure.
-QStringList Links(const QString& page, const QString& pageAddress);
+QStringList Links(const QString& page, const QString& pageAddress, const QByteArray& pageEncoding = "UTF-8");
 
 // Page bytes to text: BOM, then the charset of `contentType`, then a
 // <meta> declaration in the first 1024 bytes or further on in the head,
 // else windows-1252.
 QString DecodePage(const QByteArray& bytes, const QByteArray& contentType = {});
+
+// The encoding DecodePage decodes these bytes from, by its WHATWG name
+// ("UTF-8", "windows-1252", "Shift_JIS", ...).
+QByteArray PageEncoding(const QByteArray& bytes, const QByteArray& contentType = {});
 
 }  // namespace HtmlDocument

@@ -46,15 +46,6 @@ QByteArray ContentTypeCharset(QByteArrayView contentType) {
   return {};
 }
 
-// The converter's name where it differs from the standard's: the standard's
-// EUC-KR and Big5 are the extended sets that pages actually use.
-QByteArray ConverterName(const QByteArray& encoding) {
-  if (encoding == "EUC-KR") return "windows-949";
-  if (encoding == "Big5") return "Big5-HKSCS";
-  if (encoding == "ISO-8859-8-I") return "ISO-8859-8";
-  return encoding;
-}
-
 // A byte 0x80 and up stands for a private-use character, so that any bytes
 // survive a round trip.
 QString DecodeUserDefined(QByteArrayView bytes) {
@@ -143,7 +134,7 @@ QString DecodeWithQt(QStringDecoder::Encoding encoding, QByteArrayView bytes) {
 }
 
 QString DecodeWithIcu(const QByteArray& encoding, QByteArrayView bytes) {
-  QStringDecoder decoder(ConverterName(encoding).constData(),
+  QStringDecoder decoder(PageDecoding::ConverterName(encoding).constData(),
                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   // ICU drops an incomplete character at the very end without a trace. A line
   // feed after it makes it an invalid sequence, shown as such; the line feed
@@ -173,6 +164,14 @@ QString Decode(const QByteArray& encoding, QByteArrayView bytes) {
 
 namespace PageDecoding {
 
+// The standard's EUC-KR and Big5 are the extended sets that pages actually use.
+QByteArray ConverterName(const QByteArray& encoding) {
+  if (encoding == "EUC-KR") return "windows-949";
+  if (encoding == "Big5") return "Big5-HKSCS";
+  if (encoding == "ISO-8859-8-I") return "ISO-8859-8";
+  return encoding;
+}
+
 PageEncoding SniffPageEncoding(QByteArrayView bytes, QByteArrayView contentType) {
   if (bytes.startsWith("\xEF\xBB\xBF")) return {"UTF-8", 3};
   if (bytes.startsWith("\xFE\xFF")) return {"UTF-16BE", 2};
@@ -187,6 +186,10 @@ PageEncoding SniffPageEncoding(QByteArrayView bytes, QByteArrayView contentType)
 }
 
 }  // namespace PageDecoding
+
+QByteArray HtmlDocument::PageEncoding(const QByteArray& bytes, const QByteArray& contentType) {
+  return PageDecoding::SniffPageEncoding(bytes, contentType).name;
+}
 
 QString HtmlDocument::DecodePage(const QByteArray& bytes, const QByteArray& contentType) {
   const PageDecoding::PageEncoding encoding = PageDecoding::SniffPageEncoding(bytes, contentType);

@@ -32,4 +32,8 @@ QByteArray PrescanMetaCharset(QByteArrayView bytes);
 // a <meta>, and decodes the page again. Empty when the head declares none.
 QByteArray ScanHeadForMetaCharset(QByteArrayView bytes);
 
+// The name Qt's converters (ICU's) know `encoding` by, where it differs
+// from the WHATWG name.
+QByteArray ConverterName(const QByteArray& encoding);
+
 }  // namespace PageDecoding

@@ -3,15 +3,17 @@
 // file) with an authority and a hierarchical path, other schemes with an
 // opaque path (javascript:, mailto:), and relative references of every form.
 // Where browsers differ in the characters they escape, it follows Chromium.
-// Left out, as pages hardly need them: compressing IPv6 addresses, Windows
-// drive letters in file URLs, and encoding a query in the page's own
-// character set (queries are always encoded in UTF-8).
+// The query of a special address is written in the page's encoding, as
+// browsers write it. Left out, as pages hardly need them: compressing IPv6
+// addresses and Windows drive letters in file URLs.
 #include "html/UrlResolution.h"
+
+#include "html/LoneSurrogates.h"
+#include "html/QueryEncoding.h"
 
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -88,36 +90,9 @@ const char* ExtraEscapes(EscapeSet set) {
   return "";
 }
 
-// UTF-8, with U+FFFD for an unpaired surrogate as browsers write it (Qt writes "?").
-QByteArray ToUtf8(QStringView text) {
-  if (text.isValidUtf16()) return text.toUtf8();
-  QString repaired = text.toString();
-  for (qsizetype i = 0; i < repaired.size(); ++i) {
-    if (repaired[i].isHighSurrogate() && i + 1 < repaired.size() && repaired[i + 1].isLowSurrogate())
-      ++i;
-    else if (repaired[i].isSurrogate())
-      repaired[i] = QChar::ReplacementCharacter;
-  }
-  return repaired.toUtf8();
-}
-
 // Escapes in UTF-8; escapes already present (and a stray "%") stay as written.
 QString Escape(QStringView text, EscapeSet set) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const char* extra = ExtraEscapes(set);
-  QString out;
-  out.reserve(text.size());
-  for (const char byte : ToUtf8(text)) {
-    const auto c = uchar(byte);
-    if (c < 0x20 || c > 0x7E || std::strchr(extra, c)) {
-      out += QLatin1Char('%');
-      out += QLatin1Char(kHex[c >> 4]);
-      out += QLatin1Char(kHex[c & 15]);
-    } else {
-      out += QLatin1Char(char(c));
-    }
-  }
-  return out;
+  return PercentEncode(WithLoneSurrogatesReplaced(text.toString()).toUtf8(), ExtraEscapes(set));
 }
 
 // What browsers do to an address before parsing it.
@@ -174,12 +149,15 @@ void AppendSegments(QStringList& segments, QStringView path) {
   }
 }
 
-// `text` starts at "?" or "#", or is empty.
-void ParseQueryAndFragment(Url& url, QStringView text) {
+// `text` starts at "?" or "#", or is empty. The query of a special address
+// is written in `encoding`, the page's (Chromium's choice, for ws: and wss:
+// too); any other in UTF-8.
+void ParseQueryAndFragment(Url& url, QStringView text, const QByteArray& encoding) {
   if (text.startsWith(u'?')) {
     const qsizetype hash = text.indexOf(u'#');
     const QStringView query = hash < 0 ? text.sliced(1) : text.sliced(1, hash - 1);
-    url.query = Escape(query, IsSpecial(url.scheme) ? EscapeSet::SpecialQuery : EscapeSet::Query);
+    url.query = IsSpecial(url.scheme) ? EncodeQuery(query, encoding, ExtraEscapes(EscapeSet::SpecialQuery))
+                                      : Escape(query, EscapeSet::Query);
     text = hash < 0 ? QStringView() : text.sliced(hash);
   }
   if (text.startsWith(u'#')) url.fragment = Escape(text.sliced(1), EscapeSet::Fragment);
@@ -187,14 +165,14 @@ void ParseQueryAndFragment(Url& url, QStringView text) {
 
 // Path, query and fragment. A path that does not start with "/" continues
 // the segments already in url.path.
-void ParsePathQueryAndFragment(Url& url, QStringView text) {
+void ParsePathQueryAndFragment(Url& url, QStringView text, const QByteArray& encoding) {
   qsizetype end = 0;
   while (end < text.size() && text[end] != u'?' && text[end] != u'#') ++end;
   QStringView path = text.first(end);
   const bool absolute = path.startsWith(u'/');
   if (absolute) path = path.sliced(1);
   if (absolute || !path.isEmpty() || IsSpecial(url.scheme)) AppendSegments(url.path, path);
-  ParseQueryAndFragment(url, text.sliced(end));
+  ParseQueryAndFragment(url, text.sliced(end), encoding);
 }
 
 void ParseOpaquePath(Url& url, QStringView text) {
@@ -202,7 +180,7 @@ void ParseOpaquePath(Url& url, QStringView text) {
   while (end < text.size() && text[end] != u'?' && text[end] != u'#') ++end;
   url.opaquePath = true;
   url.path = QStringList{Escape(text.first(end), EscapeSet::Controls)};
-  ParseQueryAndFragment(url, text.sliced(end));
+  ParseQueryAndFragment(url, text.sliced(end), "UTF-8");
 }
 
 int DigitValue(QChar c) {
@@ -307,7 +285,7 @@ std::optional<QString> ParseOpaqueHost(QStringView text) {
 
 // `text` starts just after the slashes of "//"; the authority runs to the
 // first "/", "?" or "#", and the path, query and fragment follow.
-bool ParseAuthority(Url& url, QStringView text) {
+bool ParseAuthority(Url& url, QStringView text, const QByteArray& encoding) {
   qsizetype end = 0;
   while (end < text.size() && text[end] != u'/' && text[end] != u'?' && text[end] != u'#') ++end;
   QStringView authority = text.first(end);
@@ -363,11 +341,11 @@ bool ParseAuthority(Url& url, QStringView text) {
     if (!scheme || canonical != QLatin1String(scheme->defaultPort)) url.port = canonical;
   }
 
-  ParsePathQueryAndFragment(url, text.sliced(end));
+  ParsePathQueryAndFragment(url, text.sliced(end), encoding);
   return true;
 }
 
-std::optional<Url> ParseRelative(QStringView reference, const Url& base) {
+std::optional<Url> ParseRelative(QStringView reference, const Url& base, const QByteArray& encoding) {
   Url url;
   url.scheme = base.scheme;
   if (reference.startsWith(u"//")) {
@@ -376,7 +354,7 @@ std::optional<Url> ParseRelative(QStringView reference, const Url& base) {
       while (reference.startsWith(u'/')) reference = reference.sliced(1);
     else
       reference = reference.sliced(2);
-    if (!ParseAuthority(url, reference)) return std::nullopt;
+    if (!ParseAuthority(url, reference, encoding)) return std::nullopt;
     return url;
   }
   url.hasAuthority = base.hasAuthority;
@@ -384,7 +362,7 @@ std::optional<Url> ParseRelative(QStringView reference, const Url& base) {
   url.host = base.host;
   url.port = base.port;
   if (reference.startsWith(u'/')) {
-    ParsePathQueryAndFragment(url, reference);
+    ParsePathQueryAndFragment(url, reference, encoding);
     return url;
   }
   url.path = base.path;
@@ -392,17 +370,17 @@ std::optional<Url> ParseRelative(QStringView reference, const Url& base) {
   if (reference.startsWith(u'#')) {
     url.fragment = Escape(reference.sliced(1), EscapeSet::Fragment);
   } else if (reference.startsWith(u'?')) {
-    ParseQueryAndFragment(url, reference);
+    ParseQueryAndFragment(url, reference, encoding);
   } else if (!reference.isEmpty()) {
     url.query.reset();
     if (!url.path.isEmpty()) url.path.removeLast();
-    ParsePathQueryAndFragment(url, reference);
+    ParsePathQueryAndFragment(url, reference, encoding);
   }
   return url;
 }
 
 // `input` has been through the pre-pass; `base` is null for none.
-std::optional<Url> Parse(const QString& input, const Url* base) {
+std::optional<Url> Parse(const QString& input, const Url* base, const QByteArray& encoding) {
   const qsizetype colon = SchemeEnd(input);
   if (colon < 0) {
     if (!base) return std::nullopt;
@@ -412,7 +390,7 @@ std::optional<Url> Parse(const QString& input, const Url* base) {
       url.fragment = Escape(QStringView(input).sliced(1), EscapeSet::Fragment);
       return url;
     }
-    return ParseRelative(IsSpecial(base->scheme) ? WithSlashes(input) : input, *base);
+    return ParseRelative(IsSpecial(base->scheme) ? WithSlashes(input) : input, *base, encoding);
   }
 
   Url url;
@@ -421,25 +399,25 @@ std::optional<Url> Parse(const QString& input, const Url* base) {
   if (IsSpecial(url.scheme)) {
     rest = WithSlashes(rest);
     // "http:page.html" on an http page is a relative reference, as browsers read it.
-    if (base && base->scheme == url.scheme) return ParseRelative(rest, *base);
+    if (base && base->scheme == url.scheme) return ParseRelative(rest, *base, encoding);
     QStringView afterScheme = rest;
     if (IsFile(url.scheme)) {
       if (afterScheme.startsWith(u"//")) {
-        if (!ParseAuthority(url, afterScheme.sliced(2))) return std::nullopt;
+        if (!ParseAuthority(url, afterScheme.sliced(2), encoding)) return std::nullopt;
       } else {
         url.hasAuthority = true;
-        ParsePathQueryAndFragment(url, afterScheme);
+        ParsePathQueryAndFragment(url, afterScheme, encoding);
       }
       return url;
     }
     while (afterScheme.startsWith(u'/')) afterScheme = afterScheme.sliced(1);
-    if (!ParseAuthority(url, afterScheme)) return std::nullopt;
+    if (!ParseAuthority(url, afterScheme, encoding)) return std::nullopt;
     return url;
   }
   if (rest.startsWith(u"//")) {
-    if (!ParseAuthority(url, QStringView(rest).sliced(2))) return std::nullopt;
+    if (!ParseAuthority(url, QStringView(rest).sliced(2), encoding)) return std::nullopt;
   } else if (rest.startsWith(u'/')) {
-    ParsePathQueryAndFragment(url, rest);
+    ParsePathQueryAndFragment(url, rest, encoding);
   } else {
     ParseOpaquePath(url, rest);
   }
@@ -448,9 +426,10 @@ std::optional<Url> Parse(const QString& input, const Url* base) {
 
 }  // namespace
 
-std::optional<QString> ResolveUrl(const QString& reference, const QString& base) {
-  const std::optional<Url> baseUrl = Parse(Prepass(base), nullptr);
-  const std::optional<Url> url = Parse(Prepass(reference), baseUrl ? &*baseUrl : nullptr);
+std::optional<QString> ResolveUrl(const QString& reference, const QString& base, const QByteArray& pageEncoding) {
+  // The base is an address already: its query, if not ASCII, reads as UTF-8.
+  const std::optional<Url> baseUrl = Parse(Prepass(base), nullptr, "UTF-8");
+  const std::optional<Url> url = Parse(Prepass(reference), baseUrl ? &*baseUrl : nullptr, pageEncoding);
   if (!url) return std::nullopt;
   return url->Serialize();
 }

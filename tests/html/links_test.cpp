@@ -45,4 +45,16 @@ TEST(HtmlDocumentLinks, ResolveAgainstTheFirstBaseOrThePageAddress) {
     EXPECT_EQ(HtmlDocument::Links(QString::fromUtf8(c.page), QString::fromUtf8(c.address)), c.expected) << c.what;
 }
 
+// As headless Chromium resolves them on a windows-1252 page: the links'
+// queries in the page's encoding, the base's in UTF-8.
+TEST(HtmlDocumentLinks, QueriesFollowThePageEncodingButTheBaseStaysUtf8) {
+  const QString page = QString::fromUtf8("<base href=\"http://b.example/d\u00e9/?b=\u00e9\">"
+                                         "<a href=\"x?q=\u00e9\">a</a><a href=\"#f\">b</a><a href=\"\">c</a>");
+  const QStringList expected = {"http://b.example/d%C3%A9/x?q=%E9", "http://b.example/d%C3%A9/?b=%C3%A9#f",
+                                "http://b.example/d%C3%A9/?b=%C3%A9"};
+  EXPECT_EQ(HtmlDocument::Links(page, QStringLiteral("http://www.lyrics.example/"), "windows-1252"), expected);
+  EXPECT_EQ(HtmlDocument::Links(page, QStringLiteral("http://www.lyrics.example/")).first(),
+            QStringLiteral("http://b.example/d%C3%A9/x?q=%C3%A9"));
+}
+
 }  // namespace

@@ -27,6 +27,9 @@ TEST(PageEncodingOracle, EncodingTextAndLinksAgreeWithChromium) {
       {"late-meta.html", ""},
       // A header charset leaves no say to any <meta>.
       {"late-meta.html", "windows-1252"},
+      // Links whose queries are written in the page's legacy encoding.
+      {"legacy-links.html", ""},
+      {"legacy-links-sjis.html", ""},
   };
   const FixtureWeb web;
   for (const OracleCase& c : cases) {
@@ -45,6 +48,11 @@ TEST(PageEncodingOracle, EncodingTextAndLinksAgreeWithChromium) {
     const QString page = HtmlDocument::DecodePage(bytes, contentType);
     EXPECT_EQ(WithLineFeeds(HtmlDocument::RenderInnerText(page)),
               WithLineFeeds(chromium[QLatin1String("text")].toString()))
+        << address.toStdString();
+
+    QStringList links;
+    for (const QJsonValue& link : chromium[QLatin1String("links")].toArray()) links.append(link.toString());
+    EXPECT_EQ(HtmlDocument::Links(page, address, encoding).join(u'\n').toStdString(), links.join(u'\n').toStdString())
         << address.toStdString();
   }
 }
