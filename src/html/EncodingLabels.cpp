@@ -5,6 +5,7 @@
 //
 // ISO-8859-16 is left out: the converter has no table for it, so its labels
 // fall through to the next source of the page's encoding.
+#include "core/Ascii.h"
 #include "html/PageDecoding.h"
 
 #include <algorithm>
@@ -256,15 +257,13 @@ constexpr bool IsSortedByLabel() {
 }
 static_assert(IsSortedByLabel(), "kLabels must stay sorted for the binary search");
 
-bool IsAsciiWhitespace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
 }  // namespace
 
 namespace PageDecoding {
 
 QByteArray EncodingForLabel(QByteArrayView label) {
-  while (!label.isEmpty() && IsAsciiWhitespace(label.front())) label = label.sliced(1);
-  while (!label.isEmpty() && IsAsciiWhitespace(label.back())) label.chop(1);
+  while (!label.isEmpty() && ascii::IsWhitespace(label.front())) label = label.sliced(1);
+  while (!label.isEmpty() && ascii::IsWhitespace(label.back())) label.chop(1);
   const QByteArray lower = label.toByteArray().toLower();
   const std::string_view key(lower.constData(), size_t(lower.size()));
   const auto it = std::lower_bound(kLabels.begin(), kLabels.end(), key,

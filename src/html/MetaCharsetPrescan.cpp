@@ -3,6 +3,7 @@
 // are skipped whole, so a "charset" in a comment, a script's text or another
 // element's attribute does not count. And the scan of the whole head for a
 // <meta> that the parser meets later on, when the prescan found none.
+#include "core/Ascii.h"
 #include "html/PageDecoding.h"
 
 #include <QList>
@@ -14,9 +15,9 @@ namespace {
 
 constexpr qsizetype kPrescanLength = 1024;
 
-bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char ToLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+using ascii::IsAlpha;
+using ascii::IsWhitespace;
+using ascii::ToLower;
 
 struct Attribute {
   QByteArray name;
@@ -45,18 +46,15 @@ public:
       if (StartsWith("<!--")) {
         SkipComment();
       } else if (StartsWithIgnoringCase("<meta") && pos_ + 5 < bytes_.size() &&
-                 (IsSpace(bytes_[pos_ + 5]) || bytes_[pos_ + 5] == '/')) {
+                 (IsWhitespace(bytes_[pos_ + 5]) || bytes_[pos_ + 5] == '/')) {
         pos_ += 6;
         if (QByteArray encoding = ReadMetaEncoding(); !encoding.isEmpty()) return encoding;
       } else if (bytes_[pos_] == '<' && pos_ + 1 < bytes_.size() &&
-                 (IsAsciiAlpha(bytes_[pos_ + 1]) ||
-                  (bytes_[pos_ + 1] == '/' && pos_ + 2 < bytes_.size() && IsAsciiAlpha(bytes_[pos_ + 2])))) {
+                 (IsAlpha(bytes_[pos_ + 1]) ||
+                  (bytes_[pos_ + 1] == '/' && pos_ + 2 < bytes_.size() && IsAlpha(bytes_[pos_ + 2])))) {
         SkipTag();
-      } else if (StartsWith("<!") || StartsWith("</") || StartsWith("<?")) {
-        const qsizetype end = bytes_.indexOf('>', pos_ + 2);
-        pos_ = end < 0 ? bytes_.size() : end + 1;
       } else {
-        ++pos_;
+        SkipOther();
       }
     }
     return {};
@@ -75,7 +73,7 @@ public:
         pos_ = next < 0 ? bytes_.size() : next;
       } else if (StartsWith("<!--")) {
         SkipComment();
-      } else if (pos_ + 1 < bytes_.size() && IsAsciiAlpha(bytes_[pos_ + 1])) {
+      } else if (pos_ + 1 < bytes_.size() && IsAlpha(bytes_[pos_ + 1])) {
         ++pos_;
         const QByteArray name = ReadTagName();
         if (name == "meta") {
@@ -86,25 +84,33 @@ public:
         if (name == "plaintext") return {};
         if (IsOneOf(name, kRawTextElements)) SkipRawText(name);
         if (!IsOneOf(name, kHeadElements) && name != "html" && name != "head") inHead = false;
-      } else if (StartsWith("</") && pos_ + 2 < bytes_.size() && IsAsciiAlpha(bytes_[pos_ + 2])) {
+      } else if (StartsWith("</") && pos_ + 2 < bytes_.size() && IsAlpha(bytes_[pos_ + 2])) {
         pos_ += 2;
         const QByteArray name = ReadTagName();
         SkipAttributes();
         if (!IsOneOf(name, kHeadElements)) inHead = false;
-      } else if (StartsWith("<!") || StartsWith("</") || StartsWith("<?")) {
-        const qsizetype end = bytes_.indexOf('>', pos_ + 2);
-        pos_ = end < 0 ? bytes_.size() : end + 1;
       } else {
-        ++pos_;
+        SkipOther();
       }
     }
     return {};
   }
 
 private:
+  // "<!", "</" or "<?" that starts no comment and no tag runs to the next
+  // ">"; any other byte is skipped alone.
+  void SkipOther() {
+    if (StartsWith("<!") || StartsWith("</") || StartsWith("<?")) {
+      const qsizetype end = bytes_.indexOf('>', pos_ + 2);
+      pos_ = end < 0 ? bytes_.size() : end + 1;
+    } else {
+      ++pos_;
+    }
+  }
+
   QByteArray ReadTagName() {
     QByteArray name;
-    while (pos_ < bytes_.size() && !IsSpace(bytes_[pos_]) && bytes_[pos_] != '/' && bytes_[pos_] != '>')
+    while (pos_ < bytes_.size() && !IsWhitespace(bytes_[pos_]) && bytes_[pos_] != '/' && bytes_[pos_] != '>')
       name += ToLower(bytes_[pos_++]);
     return name;
   }
@@ -124,7 +130,7 @@ private:
       pos_ = at + 2;
       if (!StartsWithIgnoringCase(name.constData())) continue;
       const char next = bytes_[after];
-      if (IsSpace(next) || next == '/' || next == '>') {
+      if (IsWhitespace(next) || next == '/' || next == '>') {
         pos_ = at;
         return;
       }
@@ -147,7 +153,7 @@ private:
   }
 
   void SkipTag() {
-    while (pos_ < bytes_.size() && !IsSpace(bytes_[pos_]) && bytes_[pos_] != '>') ++pos_;
+    while (pos_ < bytes_.size() && !IsWhitespace(bytes_[pos_]) && bytes_[pos_] != '>') ++pos_;
     while (ReadAttribute()) {
     }
   }
@@ -189,10 +195,10 @@ private:
       const qsizetype found = content.indexOf("charset", pos);
       if (found < 0) return {};
       pos = found + 7;
-      while (pos < content.size() && IsSpace(content[pos])) ++pos;
+      while (pos < content.size() && IsWhitespace(content[pos])) ++pos;
       if (pos >= content.size() || content[pos] != '=') continue;
       ++pos;
-      while (pos < content.size() && IsSpace(content[pos])) ++pos;
+      while (pos < content.size() && IsWhitespace(content[pos])) ++pos;
       if (pos >= content.size()) return {};
       const char quote = content[pos];
       if (quote == '"' || quote == '\'') {
@@ -201,7 +207,7 @@ private:
         return PageDecoding::EncodingForLabel(QByteArrayView(content).sliced(pos + 1, close - pos - 1));
       }
       qsizetype end = pos;
-      while (end < content.size() && !IsSpace(content[end]) && content[end] != ';') ++end;
+      while (end < content.size() && !IsWhitespace(content[end]) && content[end] != ';') ++end;
       return PageDecoding::EncodingForLabel(QByteArrayView(content).sliced(pos, end - pos));
     }
   }
@@ -209,7 +215,7 @@ private:
   // One attribute of a tag, names and values lower-cased; nothing at the
   // tag's end or when the bytes run out inside the attribute.
   std::optional<Attribute> ReadAttribute() {
-    while (pos_ < bytes_.size() && (IsSpace(bytes_[pos_]) || bytes_[pos_] == '/')) ++pos_;
+    while (pos_ < bytes_.size() && (IsWhitespace(bytes_[pos_]) || bytes_[pos_] == '/')) ++pos_;
     if (pos_ >= bytes_.size() || bytes_[pos_] == '>') return std::nullopt;
     Attribute attribute;
     for (;;) {
@@ -219,12 +225,12 @@ private:
         ++pos_;
         return ReadValue(std::move(attribute));
       }
-      if (IsSpace(c)) break;
+      if (IsWhitespace(c)) break;
       if (c == '/' || c == '>') return attribute;
       attribute.name += ToLower(c);
       ++pos_;
     }
-    while (pos_ < bytes_.size() && IsSpace(bytes_[pos_])) ++pos_;
+    while (pos_ < bytes_.size() && IsWhitespace(bytes_[pos_])) ++pos_;
     if (pos_ >= bytes_.size()) return std::nullopt;
     if (bytes_[pos_] != '=') return attribute;
     ++pos_;
@@ -232,7 +238,7 @@ private:
   }
 
   std::optional<Attribute> ReadValue(Attribute attribute) {
-    while (pos_ < bytes_.size() && IsSpace(bytes_[pos_])) ++pos_;
+    while (pos_ < bytes_.size() && IsWhitespace(bytes_[pos_])) ++pos_;
     if (pos_ >= bytes_.size()) return std::nullopt;
     const char quote = bytes_[pos_];
     if (quote == '"' || quote == '\'') {
@@ -248,7 +254,7 @@ private:
     if (quote == '>') return attribute;
     for (; pos_ < bytes_.size(); ++pos_) {
       const char c = bytes_[pos_];
-      if (IsSpace(c) || c == '>') return attribute;
+      if (IsWhitespace(c) || c == '>') return attribute;
       attribute.value += ToLower(c);
     }
     return std::nullopt;

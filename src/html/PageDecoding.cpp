@@ -1,17 +1,17 @@
 // Page bytes to text. The encoding is found the way browsers find it; the
 // conversion itself is Qt's (its own UTF-8 and UTF-16, ICU for the rest).
+#include "core/Ascii.h"
 #include "html/HtmlDocument.h"
+#include "html/LoneSurrogates.h"
 #include "html/PageDecoding.h"
 
 #include <QStringDecoder>
 
 namespace {
 
-bool IsSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
 QByteArrayView Trimmed(QByteArrayView text) {
-  while (!text.isEmpty() && IsSpace(text.front())) text = text.sliced(1);
-  while (!text.isEmpty() && IsSpace(text.back())) text.chop(1);
+  while (!text.isEmpty() && ascii::IsWhitespace(text.front())) text = text.sliced(1);
+  while (!text.isEmpty() && ascii::IsWhitespace(text.back())) text.chop(1);
   return text;
 }
 
@@ -55,17 +55,6 @@ QString DecodeUserDefined(QByteArrayView bytes) {
     text[i] = byte < 0x80 ? QChar(byte) : QChar(char16_t(0xF780 + byte - 0x80));
   }
   return text;
-}
-
-// Qt passes unpaired surrogates of UTF-16 through; a browser shows U+FFFD.
-void ReplaceLoneSurrogates(QString& text) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-      ++i;
-    else if (c.isSurrogate())
-      text[i] = QChar::ReplacementCharacter;
-  }
 }
 
 // UTF-8 as the Encoding standard decodes it: one U+FFFD for each maximal
@@ -128,9 +117,9 @@ QString DecodeInvalidUtf8(QByteArrayView bytes) {
 
 QString DecodeWithQt(QStringDecoder::Encoding encoding, QByteArrayView bytes) {
   QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  QString text = decoder.decode(bytes);
-  if (encoding != QStringDecoder::Utf8) ReplaceLoneSurrogates(text);
-  return text;
+  const QString text = decoder.decode(bytes);
+  // Qt passes unpaired surrogates of UTF-16 through.
+  return encoding == QStringDecoder::Utf8 ? text : WithLoneSurrogatesReplaced(text);
 }
 
 QString DecodeWithIcu(const QByteArray& encoding, QByteArrayView bytes) {

@@ -8,6 +8,7 @@
 // addresses and Windows drive letters in file URLs.
 #include "html/UrlResolution.h"
 
+#include "core/Ascii.h"
 #include "html/LoneSurrogates.h"
 #include "html/QueryEncoding.h"
 
@@ -64,13 +65,12 @@ const SpecialScheme* FindSpecial(const QString& scheme) {
 bool IsSpecial(const QString& scheme) { return FindSpecial(scheme) != nullptr; }
 bool IsFile(const QString& scheme) { return scheme == QLatin1String("file"); }
 
-bool IsAsciiAlpha(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsAsciiAlpha(QChar c) { return ascii::IsAlpha(c.unicode()); }
+bool IsAsciiDigit(QChar c) { return ascii::IsDigit(c.unicode()); }
 
 QString AsciiLower(QStringView text) {
   QString out = text.toString();
-  for (QChar& c : out)
-    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
+  for (QChar& c : out) c = QChar(ascii::ToLower(c.unicode()));
   return out;
 }
 

@@ -1,5 +1,8 @@
 #include "html/engine/BrowserParity.h"
 
+#include "core/Ascii.h"
+#include "html/engine/TreeWalk.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -13,8 +16,6 @@ struct Edit {
   std::string_view replacement;
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 // The first end tag `</name` in source[from, to) that a tokenizer takes for
 // one: the name followed by white space, "/" or ">". npos when there is none.
 std::size_t FindEndTag(std::string_view source, std::string_view name, std::size_t from, std::size_t to) {
@@ -22,12 +23,9 @@ std::size_t FindEndTag(std::string_view source, std::string_view name, std::size
        at = source.find("</", at + 2)) {
     const std::size_t after = at + 2 + name.size();
     if (after >= source.size()) return std::string_view::npos;
-    bool matches = true;
-    for (std::size_t i = 0; i < name.size() && matches; ++i) matches = LowerAscii(source[at + 2 + i]) == name[i];
+    const bool matches = ascii::EqualsIgnoringCase(source.substr(at + 2, name.size()), name);
     const char next = source[after];
-    if (matches && (next == '\t' || next == '\n' || next == '\f' || next == '\r' || next == ' ' || next == '/' ||
-                    next == '>'))
-      return at;
+    if (matches && (ascii::IsWhitespace(next) || next == '/' || next == '>')) return at;
   }
   return std::string_view::npos;
 }
@@ -38,10 +36,6 @@ bool IsHtmlElement(const GumboNode& node, GumboTag tag) {
 }
 
 bool IsText(const GumboNode& node) { return node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE; }
-
-const GumboNode& ChildAt(const GumboVector& children, unsigned i) {
-  return *static_cast<const GumboNode*>(children.data[i]);
-}
 
 bool HasOnlyText(const GumboNode& element) {
   const GumboVector& children = element.v.element.children;
@@ -102,7 +96,7 @@ public:
     constexpr std::string_view kStartTag = "<isindex";
     if (at + kStartTag.size() > source_.size()) return;
     for (std::size_t i = 0; i < kStartTag.size(); ++i)
-      if (LowerAscii(source_[at + i]) != kStartTag[i]) return;
+      if (ascii::ToLower(source_[at + i]) != kStartTag[i]) return;
     edits_.push_back({at + 1, kStartTag.size() - 1, "x-index"});
   }
 
@@ -132,26 +126,18 @@ private:
 
 std::optional<std::string> RewriteForBrowserTree(std::string_view source, const GumboNode& document) {
   Rewriter rewriter(source);
-  // In document order, without recursion; a <noscript>'s inside is never
-  // entered: in a browser it holds no elements.
-  std::vector<const GumboNode*> stack{&document};
-  while (!stack.empty()) {
-    const GumboNode& node = *stack.back();
-    stack.pop_back();
+  // A <noscript>'s inside is never entered: in a browser it holds no elements.
+  WalkTree(document, [&rewriter](const GumboNode& node) {
     if (IsHtmlElement(node, GUMBO_TAG_NOSCRIPT)) {
       rewriter.Noscript(node);
-      continue;
+      return false;
     }
     if (IsHtmlElement(node, GUMBO_TAG_FORM)) {
       if (node.parse_flags & GUMBO_INSERTION_FROM_ISINDEX) rewriter.Isindex(node);
       rewriter.Form(node);
     }
-    const GumboVector* children = node.type == GUMBO_NODE_DOCUMENT  ? &node.v.document.children
-                                  : node.type == GUMBO_NODE_ELEMENT ? &node.v.element.children
-                                                                    : nullptr;
-    if (!children) continue;
-    for (unsigned i = children->length; i-- > 0;) stack.push_back(&ChildAt(*children, i));
-  }
+    return true;
+  });
   return rewriter.Result();
 }
 

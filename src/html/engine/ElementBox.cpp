@@ -1,5 +1,7 @@
 #include "html/engine/ElementBox.h"
 
+#include "core/Ascii.h"
+
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -60,16 +62,7 @@ constexpr std::array<Box, GUMBO_TAG_LAST + 1> MakeHtmlBoxTable() {
 
 constexpr std::array<Box, GUMBO_TAG_LAST + 1> kHtmlBoxTable = MakeHtmlBoxTable();
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using ascii::EqualsIgnoringCase;
 
 bool NameIsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
   for (std::string_view candidate : names)

@@ -3,6 +3,7 @@
 #include "html/engine/ElementBox.h"
 #include "html/engine/ParsedHtml.h"
 #include "html/engine/RenderedText.h"
+#include "html/engine/TreeWalk.h"
 
 #include <vector>
 
@@ -17,10 +18,6 @@ bool IsRenderedElement(const GumboNode& node) {
 bool IsRenderedElementWithBox(const GumboNode& node, Box box) { return IsRenderedElement(node) && BoxOf(node) == box; }
 
 const GumboVector& ChildrenOf(const GumboNode& element) { return element.v.element.children; }
-
-const GumboNode& ChildAt(const GumboVector& children, unsigned i) {
-  return *static_cast<const GumboNode*>(children.data[i]);
-}
 
 // The last rendered child of `parent` whose box is `box`.
 const GumboNode* LastChildWithBox(const GumboNode& parent, Box box) {
@@ -57,17 +54,11 @@ const GumboNode* FirstSummary(const GumboNode& details) {
 // scripts, in one run, whatever the markup around it.
 std::string OptionText(const GumboNode& option) {
   std::string text;
-  std::vector<const GumboNode*> stack{&option};
-  while (!stack.empty()) {
-    const GumboNode& node = *stack.back();
-    stack.pop_back();
-    if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE || node.type == GUMBO_NODE_CDATA) {
+  WalkTree(option, [&text](const GumboNode& node) {
+    if (node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE || node.type == GUMBO_NODE_CDATA)
       text += node.v.text.text;
-    } else if (node.type == GUMBO_NODE_ELEMENT && node.v.element.tag != GUMBO_TAG_SCRIPT) {
-      const GumboVector& children = ChildrenOf(node);
-      for (unsigned i = children.length; i-- > 0;) stack.push_back(&ChildAt(children, i));
-    }
-  }
+    return node.type == GUMBO_NODE_ELEMENT && node.v.element.tag != GUMBO_TAG_SCRIPT;
+  });
   return text;
 }
 
