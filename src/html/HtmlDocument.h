@@ -11,9 +11,11 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// Stands in for the system's HTML document: a body whose innerHTML is set to
-// markup, read back as innerText, as if the body were displayed with the
-// default style sheet. Parsing runs in a helper process under hard limits.
+// Markup as a browser shows it: a body whose innerHTML is set to markup, read
+// back as innerText, as if the body were displayed with the default style
+// sheet; and a page's links as document.links gives them. Lyrics are cut from
+// this text, so it must break lines and keep spaces where a browser does.
+// Parsing runs in a helper process under hard limits.
 namespace HtmlDocument {
 
 // innerText of a body whose innerHTML is `markup`, with CR LF line ends.

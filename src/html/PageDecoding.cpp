@@ -2,6 +2,7 @@
 // conversion itself is Qt's (its own UTF-8 and UTF-16, ICU for the rest).
 #include "core/Ascii.h"
 #include "html/HtmlDocument.h"
+#include "html/HtmlLog.h"
 #include "html/LoneSurrogates.h"
 #include "html/PageDecoding.h"
 
@@ -165,12 +166,16 @@ PageEncoding SniffPageEncoding(QByteArrayView bytes, QByteArrayView contentType)
   if (bytes.startsWith("\xEF\xBB\xBF")) return {"UTF-8", 3};
   if (bytes.startsWith("\xFE\xFF")) return {"UTF-16BE", 2};
   if (bytes.startsWith("\xFF\xFE")) return {"UTF-16LE", 2};
-  if (QByteArray fromHeader = EncodingForLabel(ContentTypeCharset(contentType)); !fromHeader.isEmpty())
-    return {fromHeader, 0};
+  const QByteArray headerLabel = ContentTypeCharset(contentType);
+  if (QByteArray fromHeader = EncodingForLabel(headerLabel); !fromHeader.isEmpty()) return {fromHeader, 0};
+  if (!headerLabel.isEmpty()) qCDebug(lcHtml) << "unknown charset in the Content-Type header:" << headerLabel;
   if (QByteArray fromMeta = PrescanMetaCharset(bytes); !fromMeta.isEmpty()) return {fromMeta, 0};
   // windows-1252 is only a guess: a <meta> further on in the head replaces it,
   // as it makes a browser decode the page again.
-  if (QByteArray fromHead = ScanHeadForMetaCharset(bytes); !fromHead.isEmpty()) return {fromHead, 0};
+  if (QByteArray fromHead = ScanHeadForMetaCharset(bytes); !fromHead.isEmpty()) {
+    qCDebug(lcHtml) << "encoding" << fromHead << "declared in the head past its first 1024 bytes";
+    return {fromHead, 0};
+  }
   return {"windows-1252", 0};
 }
 

@@ -1,6 +1,7 @@
 #include "html/RenderIsolation.h"
 
 #include "html/HtmlDocument.h"
+#include "html/HtmlLog.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -220,14 +221,25 @@ QByteArray RunHelper(const char* mode, const QByteArray& input) {
 
 #endif
 
+// The helper's output; a failure is traced here, where it is known, and goes
+// on to the caller, who decides what it means.
+QByteArray RunHelperTraced(const char* mode, const QByteArray& input) {
+  try {
+    return RunHelper(mode, input);
+  } catch (const RenderFailure& failure) {
+    qCDebug(lcHtml) << "render helper" << mode << "failed on" << input.size() << "bytes:" << failure.what();
+    throw;
+  }
+}
+
 }  // namespace
 
 QString RenderInnerTextIsolated(const QString& markup) {
-  return QString::fromUtf8(RunHelper("text", markup.toUtf8()));
+  return QString::fromUtf8(RunHelperTraced("text", markup.toUtf8()));
 }
 
 render::RawLinks ScanLinksIsolated(const QString& page) {
-  const QByteArray framed = RunHelper("links", page.toUtf8());
+  const QByteArray framed = RunHelperTraced("links", page.toUtf8());
   // NUL-terminated records: "+" and the base href, or "-"; then the hrefs.
   render::RawLinks links;
   bool first = true;

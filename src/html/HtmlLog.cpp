@@ -1,0 +1,3 @@
+#include "html/HtmlLog.h"
+
+Q_LOGGING_CATEGORY(lcHtml, "cantavo.html", QtInfoMsg)
