@@ -23,20 +23,24 @@ QString EscapedCharacterReference(char32_t codePoint) {
 class LegacyEncoder {
 public:
   explicit LegacyEncoder(const QByteArray& encoding)
-      : encoding_(encoding), converterName_(PageDecoding::ConverterName(encoding)) {}
+      : encoding_(encoding),
+        converterName_(PageDecoding::ConverterName(encoding)),
+        japanese_(encoding == "Shift_JIS" || encoding == "EUC-JP" || encoding == "ISO-2022-JP"),
+        chinese_(encoding == "GBK" || encoding == "gb18030") {}
 
-  // Whether the encoding has bytes for this one code point (`character`).
-  bool Has(QStringView character) const {
-    if (encoding_ == "x-user-defined") {
-      const char16_t c = character.size() == 1 ? character[0].unicode() : 0xFFFF;
-      return c < 0x80 || (c >= 0xF780 && c <= 0xF7FF);
-    }
-    const std::optional<QByteArray> bytes = Converted(character);
+  // Whether the encoding has bytes for this one code point.
+  bool Has(char32_t codePoint, QStringView character) const {
+    if (encoding_ == "x-user-defined") return codePoint < 0x80 || (codePoint >= 0xF780 && codePoint <= 0xF7FF);
+    // The browser's Japanese encoders write no private-use characters, its
+    // Chinese ones not U+E5E5, where ICU's tables have bytes for them.
+    if (japanese_ && codePoint >= 0xE000 && codePoint <= 0xF8FF) return false;
+    if (chinese_ && codePoint == 0xE5E5) return false;
+    const std::optional<QByteArray> bytes = Converted(Substituted(character));
     if (!bytes) return false;
     const auto lead = uchar(bytes->front());
-    // The browser's EUC-JP encoder writes no JIS X 0212 (lead byte 0x8F) and
-    // no single byte past ASCII; its Big5 encoder none of the Hong Kong
-    // extension (lead bytes below 0xA1).
+    // Its EUC-JP encoder writes no JIS X 0212 (lead byte 0x8F) and no single
+    // byte past ASCII; its Big5 encoder none of the Hong Kong extension (lead
+    // bytes below 0xA1).
     if (encoding_ == "EUC-JP") return lead < 0x80 || (bytes->size() == 2 && (lead == 0x8E || lead >= 0xA1));
     if (encoding_ == "Big5") return lead < 0x80 || (bytes->size() == 2 && lead >= 0xA1);
     return true;
@@ -49,19 +53,31 @@ public:
       for (const QChar c : text) bytes += char(c.unicode() < 0x80 ? c.unicode() : c.unicode() - 0xF780 + 0x80);
       return bytes;
     }
-    QByteArray bytes = Converted(text).value_or(QByteArray());
+    QByteArray bytes = Converted(Substituted(text)).value_or(QByteArray());
     // Browsers end a run of ISO-2022-JP back in ASCII, as the encoding's own
     // end of text does.
-    if (encoding_ == "ISO-2022-JP" && bytes.contains('\x1B') && !bytes.sliced(bytes.lastIndexOf('\x1B')).startsWith("\x1B(B"))
+    if (encoding_ == "ISO-2022-JP" && bytes.contains('\x1B') &&
+        !bytes.sliced(bytes.lastIndexOf('\x1B')).startsWith("\x1B(B"))
       bytes += "\x1B(B";
     return bytes;
   }
 
 private:
+  // The browser's Japanese encoders write U+2212 MINUS SIGN as the full-width
+  // hyphen-minus, and their Shift_JIS and EUC-JP the yen sign and the overline
+  // as the bytes of "\\" and "~", as the Japanese variant of ASCII has them.
+  QString Substituted(QStringView text) const {
+    QString out = text.toString();
+    if (!japanese_) return out;
+    out.replace(QChar(0x2212), QChar(0xFF0D));
+    if (encoding_ != "ISO-2022-JP") out.replace(QChar(0x00A5), u'\\').replace(QChar(0x203E), u'~');
+    return out;
+  }
+
   // `text` in the converter's bytes, or nullopt when it has none for a
   // character, or only bytes that read back as another.
   // Fresh converters each time: one that has met an error does not recover.
-  std::optional<QByteArray> Converted(QStringView text) const {
+  std::optional<QByteArray> Converted(const QString& text) const {
     QStringEncoder encoder(converterName_.constData(), QStringEncoder::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError() || bytes.isEmpty()) return std::nullopt;
@@ -73,6 +89,8 @@ private:
 
   QByteArray encoding_;
   QByteArray converterName_;
+  bool japanese_;
+  bool chinese_;
 };
 
 bool WritesUtf8(const QByteArray& encoding) {
@@ -105,7 +123,7 @@ QString EncodeQuery(QStringView query, const QByteArray& encoding, const char* e
   QString out;
   qsizetype runStart = 0;  // the characters the encoding has, not yet written
   ForEachCodePoint(text, [&](char32_t codePoint, qsizetype at, qsizetype length) {
-    if (codePoint < 0x80 || encoder.Has(QStringView(text).sliced(at, length))) return;
+    if (codePoint < 0x80 || encoder.Has(codePoint, QStringView(text).sliced(at, length))) return;
     out += PercentEncode(encoder.Encode(QStringView(text).sliced(runStart, at - runStart)), escaped);
     out += EscapedCharacterReference(codePoint);
     runStart = at + length;

@@ -129,6 +129,13 @@ TEST(ResolveUrl, QueriesOnLegacyPagesAreWrittenInThePageEncoding) {
       {"gb18030", "?\u20ac\u0081\U0001F600\ufffd", "http://h.example/p/page.html?%A2%E3%810%811%949%FC6%841%A47"},
       {"Big5", "?\u00e9\u65e5\u20ac\u0420", "http://h.example/p/page.html?%26%23233%3B%A4%E9%A3%E1%C8E"},
       {"EUC-KR", "?\u00e9\u65e5\u20ac\u0420", "http://h.example/p/page.html?%26%23233%3B%EC%ED%A2%E6%AC%B2"},
+      {"windows-1252", "?\u2022\u00a0\u00a5", "http://h.example/p/page.html?%95%A0%A5"},
+      {"Shift_JIS", "?\u00a5\u203e\u2212\ue5e5", "http://h.example/p/page.html?\\~%81|%26%2358853%3B"},
+      {"EUC-JP", "?\u00a5\u2212\uff71", "http://h.example/p/page.html?\\%A1%DD%8E%B1"},
+      {"ISO-2022-JP", "?\u00a5", "http://h.example/p/page.html?%1B(J\\%1B(B"},
+      {"ISO-2022-JP", "?\u2212", "http://h.example/p/page.html?%1B$B!]%1B(B"},
+      {"gb18030", "?\ue5e5\u00a5", "http://h.example/p/page.html?%26%2358853%3B%810%846"},
+      {"x-user-defined", "?\uf780\uf7ff\u00e9", "http://h.example/p/page.html?%80%FF%26%23233%3B"},
       {"UTF-16LE", "?\u00e9", "http://h.example/p/page.html?%C3%A9"},
   };
   for (const auto& c : cases)
