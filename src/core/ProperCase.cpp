@@ -1,5 +1,7 @@
 #include "core/ProperCase.h"
 
+#include "core/CodePoints.h"
+
 namespace {
 bool IsWordSeparator(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\n' || c == U'\v' || c == U'\f' || c == U'\r' || c == U'\0';
@@ -22,14 +24,9 @@ QString ProperCase(const QString& text) {
   QString result;
   result.reserve(text.size());
   bool wordStart = true;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      ++i;
-    }
+  ForEachCodePoint(text, [&](char32_t c, qsizetype, qsizetype) {
     AppendCodePoint(result, wordStart ? QChar::toUpper(c) : QChar::toLower(c));
     wordStart = IsWordSeparator(c);
-  }
+  });
   return result;
 }

@@ -1,11 +1,11 @@
 #include "extractors/MarkerCut.h"
 
-namespace {
-constexpr char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; }
+#include "core/Ascii.h"
 
+namespace {
 bool MatchesAt(QStringView text, qsizetype at, QLatin1StringView marker) {
   for (qsizetype k = 0; k < marker.size(); ++k)
-    if (AsciiLower(text[at + k].unicode()) != AsciiLower(marker[k].unicode())) return false;
+    if (ascii::ToLower(text[at + k].unicode()) != ascii::ToLower(char16_t(marker[k].unicode()))) return false;
   return true;
 }
 }  // namespace

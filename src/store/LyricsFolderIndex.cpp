@@ -1,5 +1,7 @@
 #include "store/LyricsFolderIndex.h"
 
+#include "core/CodePoints.h"
+
 #include <QDirIterator>
 #include <QFileInfo>
 #include <chrono>
@@ -24,14 +26,9 @@ qint64 NowNs() {
 // alike. (FNV-1a over the folded code points.)
 size_t FoldedHash(const QString& name) {
   quint64 hash = 14695981039346656037ull;
-  for (qsizetype i = 0; i < name.size(); ++i) {
-    char32_t c = name[i].unicode();
-    if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-      c = QChar::surrogateToUcs4(name[i], name[i + 1]);
-      ++i;
-    }
+  ForEachCodePoint(name, [&](char32_t c, qsizetype, qsizetype) {
     hash = (hash ^ QChar::toCaseFolded(c)) * 1099511628211ull;
-  }
+  });
   return size_t(hash);
 }
 }  // namespace

@@ -70,6 +70,7 @@ void WebBrowser::Finish(quint64 navigation, const QString& address, const Downlo
   if (result.ok) {
     location_ = result.finalAddress;
     page_ = HtmlDocument::DecodePage(result.body, result.contentType);
+    pageEncoding_ = HtmlDocument::PageEncoding(result.body, result.contentType);
     if (onDocumentComplete_) onDocumentComplete_(Application(), location_);
   } else if (onNavigateError_) {
     onNavigateError_(address, FailureReason(result));
@@ -80,5 +81,5 @@ void WebBrowser::Finish(quint64 navigation, const QString& address, const Downlo
 
 QStringList WebBrowser::DocumentLinks() const {
   if (page_.isEmpty()) return {};
-  return HtmlDocument::Links(page_, location_);
+  return HtmlDocument::Links(page_, location_, pageEncoding_);
 }

@@ -34,4 +34,5 @@ private:
   bool busy_ = false;
   QString location_ = QStringLiteral("http:///");
   QString page_;  // the loaded page, decoded
+  QByteArray pageEncoding_;  // what it was decoded from: link queries are written in it
 };
