@@ -61,20 +61,28 @@ QByteArrayView PropertyBytes(const xcb_get_property_reply_t* reply) {
                         xcb_get_property_value_length(reply));
 }
 
-// WM_CLASS holds two NUL-terminated parts: the instance name, then the class name.
-bool HasClass(const xcb_get_property_reply_t* reply, const QString& className, QLatin1StringView wineName) {
-  if (!reply || reply->format != 8) return false;
+enum class ClassMatch { None, Class, Program };
+
+// WM_CLASS holds two NUL-terminated parts: the instance name, then the class
+// name. Either part may carry the class itself, or the Wine program's name.
+ClassMatch MatchClass(const xcb_get_property_reply_t* reply, const QString& className, QLatin1StringView wineName) {
+  if (!reply || reply->format != 8) return ClassMatch::None;
   QByteArrayView value = PropertyBytes(reply);
+  ClassMatch match = ClassMatch::None;
   for (int part = 0; part < 2 && !value.isEmpty(); ++part) {
     const qsizetype end = value.indexOf('\0');
-    if (end < 0 && reply->bytes_after > 0) return false;  // a part cut off by the read limit
+    if (end < 0 && reply->bytes_after > 0) break;  // a part cut off by the read limit
     const QLatin1StringView name(value.first(end < 0 ? value.size() : end));
-    if (name == className) return true;
-    if (!wineName.isEmpty() && name.compare(wineName, Qt::CaseInsensitive) == 0) return true;
-    if (end < 0) return false;
+    if (name == className) return ClassMatch::Class;
+    if (!wineName.isEmpty() && name.compare(wineName, Qt::CaseInsensitive) == 0) match = ClassMatch::Program;
+    if (end < 0) break;
     value = value.sliced(end + 1);
   }
-  return false;
+  return match;
+}
+
+xcb_get_property_cookie_t AskClass(xcb_connection_t* c, std::uint32_t window) {
+  return xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassLongs);
 }
 
 }  // namespace
@@ -116,7 +124,7 @@ void X11WindowTitles::InternAtoms() {
   }
 }
 
-std::vector<X11WindowTitles::WindowId> X11WindowTitles::TopLevelWindows(WindowId root) {
+X11WindowTitles::TopLevel X11WindowTitles::TopLevelWindows(WindowId root) {
   // Both questions go out at once: the answer to the second is only needed
   // when no window manager keeps a client list.
   const xcb_get_property_cookie_t listCookie =
@@ -127,7 +135,7 @@ std::vector<X11WindowTitles::WindowId> X11WindowTitles::TopLevelWindows(WindowId
   if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
     xcb_discard_reply(connection_, treeCookie.sequence);
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
-    return std::vector<WindowId>(ids, ids + xcb_get_property_value_length(list.get()) / 4);
+    return {std::vector<WindowId>(ids, ids + xcb_get_property_value_length(list.get()) / 4), true};
   }
 
   xcb_generic_error_t* error = nullptr;
@@ -135,72 +143,113 @@ std::vector<X11WindowTitles::WindowId> X11WindowTitles::TopLevelWindows(WindowId
   std::free(error);
   if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  return std::vector<WindowId>(children, children + xcb_query_tree_children_length(tree.get()));
+  return {std::vector<WindowId>(children, children + xcb_query_tree_children_length(tree.get())), false};
 }
 
-X11WindowTitles::WindowId X11WindowTitles::WindowOfClass(const std::vector<WindowId>& windows,
-                                                         const QString& className) {
+WindowTitles::ClassSearch X11WindowTitles::SearchClass(const TopLevel& topLevel, const QString& className) {
+  const std::vector<WindowId>& windows = topLevel.windows;
+  const QLatin1StringView wineName = WineExeName(className);
   const WindowId last = lastFound_.value(className);
   if (last != 0 && std::find(windows.begin(), windows.end(), last) != windows.end()) {
-    const auto reply = PropertyReply(connection_, xcb_get_property(connection_, 0, last, XCB_ATOM_WM_CLASS,
-                                                                   XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassLongs));
-    if (HasClass(reply.get(), className, WineExeName(className))) return last;
+    const auto reply = PropertyReply(connection_, AskClass(connection_, last));
+    if (MatchClass(reply.get(), className, wineName) == ClassMatch::Class) return {last, {}};
   }
-  return FirstWindowOfClass(windows, className);
-}
 
-X11WindowTitles::WindowId X11WindowTitles::FirstWindowOfClass(const std::vector<WindowId>& windows,
-                                                              const QString& className) {
   // One round trip for all windows: every request is sent before the first reply is read.
   std::vector<xcb_get_property_cookie_t> cookies;
   cookies.reserve(windows.size());
-  for (WindowId window : windows)
-    cookies.push_back(
-        xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassLongs));
+  for (WindowId window : windows) cookies.push_back(AskClass(connection_, window));
 
-  const QLatin1StringView wineName = WineExeName(className);
+  std::vector<WindowId> programWindows;
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    if (HasClass(PropertyReply(connection_, cookies[i]).get(), className, wineName)) {
-      for (std::size_t rest = i + 1; rest < cookies.size(); ++rest)
-        xcb_discard_reply(connection_, cookies[rest].sequence);
-      return windows[i];
+    switch (MatchClass(PropertyReply(connection_, cookies[i]).get(), className, wineName)) {
+      case ClassMatch::Class:
+        for (std::size_t rest = i + 1; rest < cookies.size(); ++rest)
+          xcb_discard_reply(connection_, cookies[rest].sequence);
+        return {windows[i], {}};
+      case ClassMatch::Program:
+        programWindows.push_back(windows[i]);
+        break;
+      case ClassMatch::None:
+        break;
     }
   }
-  return 0;
+  if (programWindows.empty()) return {};
+  return {0, ReadProgramWindows(programWindows, topLevel.managed)};
 }
 
-WindowTitles::Handle X11WindowTitles::FindWindow(const QString& className) {
-  if (!Usable()) return 0;
+// A managed window is shown: the manager lists only the windows it manages,
+// on screen or minimized. Without a manager nothing is minimized, and a window
+// is shown while it is viewable. Titles and map states go out in one round trip.
+std::vector<WindowTitles::ProgramWindow> X11WindowTitles::ReadProgramWindows(const std::vector<WindowId>& windows,
+                                                                            bool managed) {
+  std::vector<TitleCookies> titles;
+  std::vector<xcb_get_window_attributes_cookie_t> states;
+  titles.reserve(windows.size());
+  for (WindowId window : windows) {
+    titles.push_back(AskTitle(window));
+    if (!managed) states.push_back(xcb_get_window_attributes(connection_, window));
+  }
+
+  std::vector<ProgramWindow> found;
+  found.reserve(windows.size());
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    ProgramWindow window{windows[i], ReceiveTitle(titles[i]), managed};
+    if (!managed) {
+      xcb_generic_error_t* error = nullptr;
+      const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+          xcb_get_window_attributes_reply(connection_, states[i], &error));
+      std::free(error);
+      window.shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+    found.push_back(std::move(window));
+  }
+  return found;
+}
+
+WindowTitles::ClassSearch X11WindowTitles::FindWindows(const QString& className) {
+  if (!Usable()) return {};
   for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screen.rem;
        xcb_screen_next(&screen)) {
-    if (const WindowId window = WindowOfClass(TopLevelWindows(screen.data->root), className)) {
-      lastFound_.insert(className, window);
-      return window;
+    ClassSearch found = SearchClass(TopLevelWindows(screen.data->root), className);
+    if (found.window != 0) {
+      lastFound_.insert(className, WindowId(found.window));
+      return found;
+    }
+    if (!found.programWindows.empty()) {
+      lastFound_.remove(className);
+      return found;
     }
   }
   lastFound_.remove(className);
-  return 0;
+  return {};
 }
 
-QString X11WindowTitles::ReadTitle(Handle window) {
-  if (!Usable() || window == 0 || window > std::numeric_limits<WindowId>::max()) return {};
-  const auto id = WindowId(window);
-  const xcb_get_property_cookie_t netNameCookie =
-      xcb_get_property(connection_, 0, id, netWmName_, utf8String_, 0, kMaxTitleLongs);
-  const xcb_get_property_cookie_t nameCookie =
-      xcb_get_property(connection_, 0, id, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTitleLongs);
+WindowTitles::Handle X11WindowTitles::FindWindow(const QString& className) { return FindWindows(className).window; }
 
-  if (const auto netName = PropertyReply(connection_, netNameCookie);
+X11WindowTitles::TitleCookies X11WindowTitles::AskTitle(WindowId window) {
+  return {xcb_get_property(connection_, 0, window, netWmName_, utf8String_, 0, kMaxTitleLongs).sequence,
+          xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTitleLongs)
+              .sequence};
+}
+
+QString X11WindowTitles::ReceiveTitle(TitleCookies cookies) {
+  if (const auto netName = PropertyReply(connection_, {cookies.netWmName});
       netName && netName->type == utf8String_ && netName->format == 8) {
-    xcb_discard_reply(connection_, nameCookie.sequence);
+    xcb_discard_reply(connection_, cookies.wmName);
     return DecodeX11Text(X11TextType::Utf8String, PropertyBytes(netName.get()));
   }
-  const auto name = PropertyReply(connection_, nameCookie);
+  const auto name = PropertyReply(connection_, {cookies.wmName});
   if (!name || name->format != 8) return {};
   const X11TextType type = name->type == utf8String_     ? X11TextType::Utf8String
                            : name->type == compoundText_ ? X11TextType::CompoundText
                                                          : X11TextType::String;
   return DecodeX11Text(type, PropertyBytes(name.get()));
+}
+
+QString X11WindowTitles::ReadTitle(Handle window) {
+  if (!Usable() || window == 0 || window > std::numeric_limits<WindowId>::max()) return {};
+  return ReceiveTitle(AskTitle(WindowId(window)));
 }
 
 int X11WindowTitles::GetWindowTextLength(Handle window) { return int(ReadTitle(window).size()); }

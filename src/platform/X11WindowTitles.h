@@ -9,10 +9,16 @@ struct xcb_connection_t;
 
 // Window titles on an X server. The top-level windows are the window manager's
 // client list (_NET_CLIENT_LIST), else the root windows' children; a window has
-// a class when either part of its WM_CLASS equals it. Under Wine a player's
-// WM_CLASS is its exe name, so "Winamp v1.x" also matches "winamp.exe" and
-// "XMPLAY-MAIN" "xmplay.exe", in any letter case. The title is _NET_WM_NAME,
-// else WM_NAME.
+// a class when either part of its WM_CLASS equals it. The title is
+// _NET_WM_NAME, else WM_NAME.
+//
+// Under Wine every window of a Windows program has the program's exe name as
+// its WM_CLASS, its main window and its helpers alike. So where no window has
+// the class itself, FindWindows gives all windows of the program the class
+// belongs to ("Winamp v1.x": "winamp.exe", "XMPLAY-MAIN": "xmplay.exe", in any
+// letter case), each with its title and whether it is shown: a window the
+// manager lists is shown (it lists only the windows it manages, on screen or
+// minimized); without a manager, a window is shown while it is viewable.
 //
 // Without a usable X server (no DISPLAY, a server that went away, a Wayland
 // session without XWayland) no window is ever found, and nothing is reported.
@@ -27,6 +33,7 @@ public:
   X11WindowTitles& operator=(const X11WindowTitles&) = delete;
 
   Handle FindWindow(const QString& className) override;
+  ClassSearch FindWindows(const QString& className) override;
   int GetWindowTextLength(Handle window) override;
   QString GetWindowText(Handle window, int maxCount) override;
 
@@ -34,12 +41,22 @@ private:
   using WindowId = std::uint32_t;
   using Atom = std::uint32_t;
 
+  struct TopLevel {
+    std::vector<WindowId> windows;
+    bool managed = false;  // the window manager's client list, not the root's children
+  };
+  struct TitleCookies {
+    unsigned int netWmName = 0, wmName = 0;  // request sequence numbers
+  };
+
   bool Usable() const;
   void InternAtoms();
-  std::vector<WindowId> TopLevelWindows(WindowId root);
-  WindowId WindowOfClass(const std::vector<WindowId>& windows, const QString& className);
-  WindowId FirstWindowOfClass(const std::vector<WindowId>& windows, const QString& className);
+  TopLevel TopLevelWindows(WindowId root);
+  ClassSearch SearchClass(const TopLevel& topLevel, const QString& className);
+  std::vector<ProgramWindow> ReadProgramWindows(const std::vector<WindowId>& windows, bool managed);
+  TitleCookies AskTitle(WindowId window);
   // The title, or "" when the window has none or no longer exists.
+  QString ReceiveTitle(TitleCookies cookies);
   QString ReadTitle(Handle window);
 
   xcb_connection_t* connection_ = nullptr;

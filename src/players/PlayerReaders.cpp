@@ -1,16 +1,19 @@
 #include "players/PlayerReaders.h"
 
 #include "platform/WindowTitles.h"
+#include "players/PlayerWindowChoice.h"
 
 #include <optional>
 
 namespace {
 
-// The title of the top-level window of the class, read the way the classic
-// calls read it: the length first, then into a buffer of length + 1, so a
-// title that grew in between is cut to its first `length` characters.
-std::optional<QString> ReadPlayerTitle(WindowTitles& windows, const QString& className) {
-  const WindowTitles::Handle window = windows.FindWindow(className);
+// The title of the player's top-level window, read the way the classic calls
+// read it: the length first, then into a buffer of length + 1, so a title that
+// grew in between is cut to its first `length` characters. A window of the
+// class itself is the player's; else its main window among its program's.
+std::optional<QString> ReadPlayerTitle(WindowTitles& windows, const QString& className, TitleRule rule) {
+  const WindowTitles::ClassSearch found = windows.FindWindows(className);
+  const WindowTitles::Handle window = found.window != 0 ? found.window : ChoosePlayerWindow(found.programWindows, rule);
   if (window == 0) return std::nullopt;
   const int length = qMax(0, windows.GetWindowTextLength(window));
   return windows.GetWindowText(window, length + 1);
@@ -32,23 +35,23 @@ QString WinampSongKey(const QString& title) {
   return start >= part.size() ? QString() : part.sliced(start);
 }
 
-QString WholeTitleUnless(const std::optional<QString>& title, QLatin1StringView idleName) {
-  if (!title || title->contains(idleName)) return QString::fromLatin1(kWindowNotFound);
-  return *title;
+QString WholeTitleUnless(const QString& title, QLatin1StringView idleName) {
+  return title.contains(idleName) ? QString::fromLatin1(kWindowNotFound) : title;
+}
+
+QString XMPlaySongKey(const QString& title) { return WholeTitleUnless(title, QLatin1StringView("XMPlay")); }
+
+QString WmpSongKey(const QString& title) { return WholeTitleUnless(title, QLatin1StringView("Windows Media Player")); }
+
+QString ReadSong(WindowTitles& windows, const QString& className, TitleRule rule) {
+  const std::optional<QString> title = ReadPlayerTitle(windows, className, rule);
+  return title ? rule(*title) : QString::fromLatin1(kWindowNotFound);
 }
 
 }  // namespace
 
-QString ReadWinampSong(WindowTitles& windows) {
-  const std::optional<QString> title = ReadPlayerTitle(windows, QStringLiteral("Winamp v1.x"));
-  return title ? WinampSongKey(*title) : QString::fromLatin1(kWindowNotFound);
-}
+QString ReadWinampSong(WindowTitles& windows) { return ReadSong(windows, QStringLiteral("Winamp v1.x"), WinampSongKey); }
 
-QString ReadXMPlaySong(WindowTitles& windows) {
-  return WholeTitleUnless(ReadPlayerTitle(windows, QStringLiteral("XMPLAY-MAIN")), QLatin1StringView("XMPlay"));
-}
+QString ReadXMPlaySong(WindowTitles& windows) { return ReadSong(windows, QStringLiteral("XMPLAY-MAIN"), XMPlaySongKey); }
 
-QString ReadWmpSong(WindowTitles& windows) {
-  return WholeTitleUnless(ReadPlayerTitle(windows, QStringLiteral("WMP Skin Host")),
-                          QLatin1StringView("Windows Media Player"));
-}
+QString ReadWmpSong(WindowTitles& windows) { return ReadSong(windows, QStringLiteral("WMP Skin Host"), WmpSongKey); }

@@ -76,6 +76,10 @@ public:
     const int i = int(classes.indexOf(className));
     return i < 0 ? 0 : Handle(i + 1);
   }
+  ClassSearch FindWindows(const QString& className) override {
+    if (const Handle window = FindWindow(className)) return {window, {}};
+    return {0, programWindows.value(className)};
+  }
   int GetWindowTextLength(Handle window) override { return int(titles.value(int(window) - 1).size()); }
   QString GetWindowText(Handle window, int maxCount) override {
     return titles.value(int(window) - 1).left(qMax(0, maxCount - 1));
@@ -89,9 +93,24 @@ public:
       titles[i] = title;
     }
   }
+  // Windows known only by their program, for the class; each shown or hidden.
+  // Returns their handles in the order given.
+  std::vector<Handle> SetProgramWindows(const QString& className, const std::vector<std::pair<QString, bool>>& windows) {
+    std::vector<ProgramWindow>& list = programWindows[className];
+    list.clear();
+    std::vector<Handle> handles;
+    for (const auto& [title, shown] : windows) {
+      classes.append(QString());  // a slot for the title, found by no class
+      titles.append(title);
+      list.push_back({Handle(titles.size()), title, shown});
+      handles.push_back(Handle(titles.size()));
+    }
+    return handles;
+  }
 
   QStringList classes;
   QStringList titles;
+  QHash<QString, std::vector<ProgramWindow>> programWindows;
 };
 
 // The players a session bus would list, as the test sets them.

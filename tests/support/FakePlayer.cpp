@@ -14,6 +14,20 @@ FakePlayer::FakePlayer(const QString& instance, const QString& windowClass, cons
   QStringList args;
   if (options.wmNameOnly) args << QStringLiteral("--wm-name-only");
   args << instance << windowClass << title;
+  Start(args);
+}
+
+FakePlayer::FakePlayer(const QString& instance, const QString& windowClass, const std::vector<WindowSpec>& windows) {
+  QStringList args{instance, windowClass};
+  for (const WindowSpec& window : windows) {
+    if (window.hidden) args << QStringLiteral("--hidden");
+    if (window.main) args << QStringLiteral("--main");
+    args << window.title;
+  }
+  Start(args);
+}
+
+void FakePlayer::Start(const QStringList& args) {
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(QStringLiteral(CANTAVO_BIN_DIR "/fake-player"), args);
   if (process_.waitForStarted(kWaitMs)) WaitReady();
@@ -25,10 +39,16 @@ bool FakePlayer::WaitReady() {
   while (!process_.canReadLine()) {
     if (!process_.waitForReadyRead(kWaitMs)) return false;
   }
-  const QByteArray line = process_.readLine().trimmed();
-  if (!line.startsWith("ready ")) return false;
-  window_ = line.mid(6).toUInt();
-  return window_ != 0;
+  const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
+  if (words.size() < 2 || words.front() != "ready") return false;
+  std::vector<std::uint32_t> windows;
+  for (qsizetype i = 1; i < words.size(); ++i) {
+    const std::uint32_t window = words[i].toUInt();
+    if (window == 0) return false;
+    windows.push_back(window);
+  }
+  windows_ = std::move(windows);
+  return true;
 }
 
 bool FakePlayer::SetTitle(const QString& title) {

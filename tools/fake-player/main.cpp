@@ -1,13 +1,19 @@
-// fake-player: a top-level X11 window that stands in for a media player in tests.
+// fake-player: top-level X11 windows that stand in for a media player in tests.
 //
-//   fake-player [--wm-name-only] INSTANCE CLASS TITLE
+//   fake-player [--wm-name-only] INSTANCE CLASS WINDOW...
+//   WINDOW: [--hidden] [--main] TITLE
 //
-// The window's WM_CLASS holds INSTANCE and CLASS; its title (UTF-8) is set as
-// _NET_WM_NAME and as WM_NAME, the latter as STRING when the title is Latin-1
-// and as COMPOUND_TEXT otherwise. --wm-name-only leaves _NET_WM_NAME unset, as
-// older programs do. Each line read on standard input becomes the new title;
-// end of input closes the window. After the window is mapped, and after each
-// title change, "ready WINDOW-ID" is printed once the X server has done it.
+// One window per WINDOW, made and mapped in the order given, so that order is
+// their stacking order from the bottom up (and a window manager's client list
+// order). Every window's WM_CLASS holds INSTANCE and CLASS, as Wine gives all
+// windows of a program the same; its title (UTF-8) is set as _NET_WM_NAME and
+// as WM_NAME, the latter as STRING when the title is Latin-1 and as
+// COMPOUND_TEXT otherwise. --wm-name-only leaves _NET_WM_NAME unset, as older
+// programs do. --hidden makes a 1x1 window that is never mapped, like Wine's
+// "Default IME" helper. Each line read on standard input becomes the new title
+// of the --main window (else the first); end of input closes the windows.
+// Once the windows are mapped, and after each title change, "ready ID..."
+// (the window ids in the order given) is printed once the X server has done it.
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -16,6 +22,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,12 +63,31 @@ void Sync(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_
 
 }  // namespace
 
+struct WindowSpec {
+  std::string title;
+  bool hidden = false;
+  bool main = false;
+};
+
 int main(int argc, char** argv) {
   int first = 1;
   const bool wmNameOnly = argc > 1 && std::strcmp(argv[1], "--wm-name-only") == 0;
   if (wmNameOnly) ++first;
-  if (argc - first != 3) {
-    std::fprintf(stderr, "usage: fake-player [--wm-name-only] INSTANCE CLASS TITLE\n");
+  std::vector<WindowSpec> specs;
+  WindowSpec next;
+  for (int i = first + 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--hidden") == 0) {
+      next.hidden = true;
+    } else if (std::strcmp(argv[i], "--main") == 0) {
+      next.main = true;
+    } else {
+      next.title = argv[i];
+      specs.push_back(next);
+      next = {};
+    }
+  }
+  if (argc - first < 3 || specs.empty() || next.hidden || next.main) {
+    std::fprintf(stderr, "usage: fake-player [--wm-name-only] INSTANCE CLASS [--hidden] [--main] TITLE...\n");
     return 2;
   }
   const std::string instance = argv[first], windowClass = argv[first + 1];
@@ -81,35 +107,45 @@ int main(int argc, char** argv) {
   const xcb_atom_t utf8String = InternAtom(c, "UTF8_STRING");
   const xcb_atom_t compoundText = InternAtom(c, "COMPOUND_TEXT");
 
-  const xcb_window_t window = xcb_generate_id(c);
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 40, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-  SetProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, instance + '\0' + windowClass + '\0');
-
-  const auto setTitle = [&](const std::string& title) {
+  const auto setTitle = [&](xcb_window_t window, const std::string& title) {
     if (!wmNameOnly) SetProperty(c, window, netWmName, utf8String, title);
     if (const auto latin1 = Latin1(title))
       SetProperty(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, *latin1);
     else
       SetProperty(c, window, XCB_ATOM_WM_NAME, compoundText, "\x1b%G" + title + "\x1b%@");
   };
+
+  std::vector<xcb_window_t> windows;
+  xcb_window_t mainWindow = 0;
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    const WindowSpec& spec = specs[i];
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint16_t width = spec.hidden ? 1 : 200, height = spec.hidden ? 1 : 40;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(20 * i), std::int16_t(50 * i),
+                      width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    SetProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, instance + '\0' + windowClass + '\0');
+    setTitle(window, spec.title);
+    if (!spec.hidden) xcb_map_window(c, window);
+    if (spec.main || i == 0) mainWindow = window;
+    windows.push_back(window);
+  }
+
   const auto ready = [&] {
     Sync(c);
-    std::printf("ready %u\n", unsigned(window));
+    std::string line = "ready";
+    for (xcb_window_t window : windows) line += ' ' + std::to_string(window);
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
-
-  setTitle(argv[first + 2]);
-  xcb_map_window(c, window);
   ready();
 
   std::string line;
   while (std::getline(std::cin, line)) {
-    setTitle(line);
+    setTitle(mainWindow, line);
     ready();
   }
 
-  xcb_destroy_window(c, window);
+  for (xcb_window_t window : windows) xcb_destroy_window(c, window);
   Sync(c);
   xcb_disconnect(c);
   return 0;
