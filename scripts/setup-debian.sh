@@ -11,6 +11,7 @@ packages=(
   openbox xdotool x11-utils imagemagick trayer
   dbus dbus-x11 mpv mpv-mpris sox
   clang libclang-rt-14-dev
+  wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
 )
 
 missing=()
