@@ -4,6 +4,8 @@
 // Reported as the median over repetitions; the target is under 1 ms per tick.
 // With "MPRIS" checked: three mpv players on a private session bus, one of
 // them playing the current song; the target is under 2 ms per tick.
+// Also the tick for a player under Wine, whose three windows (Wine's hidden
+// "Default IME", a playlist and the main window) all carry the exe name.
 #include "core/MainState.h"
 #include "lookup/PollPlayer.h"
 #include "platform/X11WindowTitles.h"
@@ -122,6 +124,97 @@ void PollTick(benchmark::State& bench, bool clientList, Player player) {
     bench.SkipWithError("the tick did not read what the player shows");
 }
 
+// A Windows player under Wine: three windows named "xmplay.exe", made above
+// the desktop's others; in the client list, as a manager lists them, the
+// shown ones after the desktop's.
+class WinePlayer {
+public:
+  WinePlayer() : c_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(c_)) return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    root_ = screen->root;
+    netWmName_ = Atom("_NET_WM_NAME");
+    utf8String_ = Atom("UTF8_STRING");
+    clientList_ = Atom("_NET_CLIENT_LIST");
+    Create(screen, "Default IME", false);
+    shown_.push_back(Create(screen, "XMPlay Playlist", true));
+    shown_.push_back(Create(screen, kPlayerSong, true));
+    Sync();
+  }
+  ~WinePlayer() { xcb_disconnect(c_); }
+
+  bool Ready() const { return !xcb_connection_has_error(c_) && shown_.size() == 2; }
+
+  void AddToClientList() {
+    xcb_change_property(c_, XCB_PROP_MODE_APPEND, root_, clientList_, XCB_ATOM_WINDOW, 32,
+                        std::uint32_t(shown_.size()), shown_.data());
+    Sync();
+  }
+
+private:
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+  }
+
+  xcb_window_t Create(const xcb_screen_t* screen, const std::string& title, bool mapped) {
+    const xcb_window_t window = xcb_generate_id(c_);
+    const std::uint16_t size = mapped ? 100 : 1;
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, size, size, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    const std::string wmClass = std::string("xmplay.exe") + '\0' + "xmplay.exe" + '\0';
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        std::uint32_t(wmClass.size()), wmClass.data());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, netWmName_, utf8String_, 8,
+                        std::uint32_t(title.size()), title.data());
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(title.size()), title.data());
+    if (mapped) xcb_map_window(c_, window);
+    return window;
+  }
+
+  void Sync() { std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+  xcb_connection_t* c_;
+  xcb_window_t root_ = 0;
+  xcb_atom_t netWmName_ = 0, utf8String_ = 0, clientList_ = 0;
+  std::vector<xcb_window_t> shown_;
+};
+
+void WinePollTick(benchmark::State& bench, bool clientList) {
+  if (!desktop || !desktop->Ready()) {
+    bench.SkipWithError("no X server");
+    return;
+  }
+  WinePlayer player;
+  if (!player.Ready()) {
+    bench.SkipWithError("the player's windows were not made");
+    return;
+  }
+  desktop->SetClientList(clientList);
+  if (clientList) player.AddToClientList();
+  TestServices t;
+  X11WindowTitles windows;
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows};
+  MainState state;
+  state.menuxmplay.Checked = true;
+  state.menuonlinemode.Checked = true;
+  state.parsa.Tag = QString::fromLatin1(kPlayerSong);
+
+  for (auto _ : bench) {
+    PollPlayer(state, services);
+    benchmark::DoNotOptimize(state.Label2);
+  }
+  if (state.Label2 != QLatin1StringView(kPlayerSong) || !t.browser.navigated.isEmpty())
+    bench.SkipWithError("the tick did not read what the player shows");
+}
+
+void BM_PollTick_WineRootChildren(benchmark::State& bench) { WinePollTick(bench, false); }
+void BM_PollTick_WineClientList(benchmark::State& bench) { WinePollTick(bench, true); }
+
 void BM_PollTick_RootChildren(benchmark::State& bench) { PollTick(bench, false, Player::Playing); }
 void BM_PollTick_ClientList(benchmark::State& bench) { PollTick(bench, true, Player::Playing); }
 void BM_PollTick_PlayerNotRunning(benchmark::State& bench) { PollTick(bench, true, Player::NotRunning); }
@@ -184,6 +277,8 @@ BENCHMARK(BM_PollTick_RootChildren)->Unit(benchmark::kMicrosecond)->Repetitions(
 BENCHMARK(BM_PollTick_ClientList)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_PlayerNotRunning)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_MprisThreePlayers)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_WineRootChildren)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_WineClientList)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

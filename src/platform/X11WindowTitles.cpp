@@ -154,6 +154,11 @@ WindowTitles::ClassSearch X11WindowTitles::SearchClass(const TopLevel& topLevel,
     const auto reply = PropertyReply(connection_, AskClass(connection_, last));
     if (MatchClass(reply.get(), className, wineName) == ClassMatch::Class) return {last, {}};
   }
+  if (const auto cached = lastProgram_.constFind(className);
+      cached != lastProgram_.cend() && cached->topLevel == windows) {
+    if (auto found = ReadProgramWindows(cached->programWindows, topLevel.managed, &className))
+      return {0, std::move(*found)};
+  }
 
   // One round trip for all windows: every request is sent before the first reply is read.
   std::vector<xcb_get_property_cookie_t> cookies;
@@ -175,25 +180,34 @@ WindowTitles::ClassSearch X11WindowTitles::SearchClass(const TopLevel& topLevel,
     }
   }
   if (programWindows.empty()) return {};
-  return {0, ReadProgramWindows(programWindows, topLevel.managed)};
+  lastProgram_.insert(className, {windows, programWindows});
+  return {0, *ReadProgramWindows(programWindows, topLevel.managed, nullptr)};
 }
 
 // A managed window is shown: the manager lists only the windows it manages,
 // on screen or minimized. Without a manager nothing is minimized, and a window
 // is shown while it is viewable. Titles and map states go out in one round trip.
-std::vector<WindowTitles::ProgramWindow> X11WindowTitles::ReadProgramWindows(const std::vector<WindowId>& windows,
-                                                                            bool managed) {
+std::optional<std::vector<WindowTitles::ProgramWindow>> X11WindowTitles::ReadProgramWindows(
+    const std::vector<WindowId>& windows, bool managed, const QString* recheckClass) {
+  std::vector<xcb_get_property_cookie_t> classes;
   std::vector<TitleCookies> titles;
   std::vector<xcb_get_window_attributes_cookie_t> states;
   titles.reserve(windows.size());
   for (WindowId window : windows) {
+    if (recheckClass) classes.push_back(AskClass(connection_, window));
     titles.push_back(AskTitle(window));
     if (!managed) states.push_back(xcb_get_window_attributes(connection_, window));
   }
 
   std::vector<ProgramWindow> found;
   found.reserve(windows.size());
+  bool stillTheProgram = true;
   for (std::size_t i = 0; i < windows.size(); ++i) {
+    if (recheckClass) {
+      const auto reply = PropertyReply(connection_, classes[i]);
+      stillTheProgram = stillTheProgram && MatchClass(reply.get(), *recheckClass, WineExeName(*recheckClass)) ==
+                                               ClassMatch::Program;
+    }
     ProgramWindow window{windows[i], ReceiveTitle(titles[i]), managed};
     if (!managed) {
       xcb_generic_error_t* error = nullptr;
@@ -204,6 +218,7 @@ std::vector<WindowTitles::ProgramWindow> X11WindowTitles::ReadProgramWindows(con
     }
     found.push_back(std::move(window));
   }
+  if (!stillTheProgram) return std::nullopt;
   return found;
 }
 
@@ -214,6 +229,7 @@ WindowTitles::ClassSearch X11WindowTitles::FindWindows(const QString& className)
     ClassSearch found = SearchClass(TopLevelWindows(screen.data->root), className);
     if (found.window != 0) {
       lastFound_.insert(className, WindowId(found.window));
+      lastProgram_.remove(className);
       return found;
     }
     if (!found.programWindows.empty()) {
@@ -222,6 +238,7 @@ WindowTitles::ClassSearch X11WindowTitles::FindWindows(const QString& className)
     }
   }
   lastFound_.remove(className);
+  lastProgram_.remove(className);
   return {};
 }
 

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
@@ -53,7 +54,10 @@ private:
   void InternAtoms();
   TopLevel TopLevelWindows(WindowId root);
   ClassSearch SearchClass(const TopLevel& topLevel, const QString& className);
-  std::vector<ProgramWindow> ReadProgramWindows(const std::vector<WindowId>& windows, bool managed);
+  // Their titles and whether they are shown; with recheckClass, nothing when
+  // one of them no longer belongs to the program.
+  std::optional<std::vector<ProgramWindow>> ReadProgramWindows(const std::vector<WindowId>& windows, bool managed,
+                                                               const QString* recheckClass);
   TitleCookies AskTitle(WindowId window);
   // The title, or "" when the window has none or no longer exists.
   QString ReceiveTitle(TitleCookies cookies);
@@ -72,4 +76,14 @@ private:
   // afresh every time, so a window id that another program has taken over is
   // never mistaken for the player.
   QHash<QString, WindowId> lastFound_;
+
+  // Likewise the program's windows found last for each class, with the
+  // top-level windows they were found among. While those stay the same, no
+  // window came or went, and only the program's windows are asked again,
+  // their class included.
+  struct ProgramFound {
+    std::vector<WindowId> topLevel;
+    std::vector<WindowId> programWindows;
+  };
+  QHash<QString, ProgramFound> lastProgram_;
 };

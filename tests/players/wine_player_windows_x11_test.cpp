@@ -10,8 +10,10 @@
 #include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 #include <vector>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +110,25 @@ TEST_F(WinePlayerWindows, AWindowOfTheClassComesFirst) {
   EXPECT_EQ(ReadXMPlaySong(titles_), kNotFound);
   native.Close();
   EXPECT_EQ(ReadXMPlaySong(titles_), u"Copper Wren - Lantern Song"_s);
+}
+
+// The backend asks the program's windows found last again while no window
+// comes or goes; a window that came, or one that no longer carries the
+// program's name, must still be seen.
+TEST_F(WinePlayerWindows, TheProgramsWindowsFoundLastAreCheckedAfresh) {
+  FakePlayer helpers(u"xmplay.exe"_s, u"xmplay.exe"_s, {kIme, kXMPlayList});
+  EXPECT_EQ(ReadXMPlaySong(titles_), kNotFound);
+  FakePlayer main(u"xmplay.exe"_s, u"xmplay.exe"_s, {kXMPlay});
+  EXPECT_EQ(ReadXMPlaySong(titles_), u"Copper Wren - Lantern Song"_s);
+
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  const QByteArray xterm("xterm\0XTerm\0", 12);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, main.Window(), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      std::uint32_t(xterm.size()), xterm.constData());
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+  EXPECT_EQ(ReadXMPlaySong(titles_), kNotFound);
 }
 
 }  // namespace
