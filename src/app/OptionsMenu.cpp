@@ -1,0 +1,82 @@
+#include "app/OptionsMenu.h"
+
+#include "app/SettingsRules.h"
+#include "app/ShellWindow.h"
+#include "app/StartUp.h"
+#include "core/MainState.h"
+#include "store/SettingsStore.h"
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+constexpr PlayerRow kPlayerRows[] = {
+    {&MainState::menuwinamp, "Winamp"_L1},
+    {&MainState::menuwmp, "WMP"_L1},
+    {&MainState::menuxmplay, "XMPlay"_L1},
+    {&MainState::menumpris, "MPRIS"_L1},
+};
+}  // namespace
+
+std::span<const PlayerRow> PlayerRows() { return kPlayerRows; }
+
+void PlayerItem_Click(MainState& state, SettingsStore& settings, const PlayerRow& row) {
+  if ((state.*row.item).Checked) return;
+  for (const PlayerRow& other : kPlayerRows) (state.*other.item).Checked = false;
+  (state.*row.item).Checked = true;
+  settings.SaveSetting(SettingKey::Player, row.word);
+}
+
+void RestorePlayerChoice(MainState& state, SettingsStore& settings) {
+  const QString word = settings.GetSetting(SettingKey::Player);
+  for (const PlayerRow& row : kPlayerRows)
+    if (word == row.word) (state.*row.item).Checked = true;
+}
+
+void menuauto_Click(MainState& state, SettingsStore& settings) {
+  state.menuauto.Checked = !state.menuauto.Checked;
+  state.Timer1.Enabled = state.menuauto.Checked;
+  settings.SaveSetting(SettingKey::Detect, TruthText(state.menuauto.Checked));
+}
+
+void menuonlinemode_Click(MainState& state, SettingsStore& settings) {
+  state.menuonlinemode.Checked = !state.menuonlinemode.Checked;
+  settings.SaveSetting(SettingKey::Online, TruthText(state.menuonlinemode.Checked));
+}
+
+void menulrclib_Click(MainState& state, SettingsStore& settings) {
+  state.menulrclib.Checked = !state.menulrclib.Checked;
+  settings.SaveSetting(SettingKey::UseLrclib, TruthText(state.menulrclib.Checked));
+}
+
+void RestoreLrclib(MainState& state, SettingsStore& settings) {
+  state.menulrclib.Checked = settings.GetSetting(SettingKey::UseLrclib) != kFalse;
+}
+
+void menuaontop_Click(MainState& state, SettingsStore& settings, ShellWindow& window) {
+  state.menuaontop.Checked = !state.menuaontop.Checked;
+  settings.SaveSetting(SettingKey::OnTop, TruthText(state.menuaontop.Checked));
+  window.SetTopmost(state.menuaontop.Checked);
+}
+
+QString HelpTitle() { return u"Cantavo 0.8"_s; }
+
+QString HelpText() {
+  return u"Also check out "_s + ProjectWebAddress() +
+         u" for more info!\r\n"
+         "\r\n"
+         "Option menu: Right click anywhere in the textarea\r\n"
+         "Lyrics search: Double left click anywhere in the textarea\r\n"
+         "\r\n"
+         "Once you set a player and set auto detect on, the program will get which songs you listen to.\r\n"
+         "If online mode is on, it will download the lyrics and save them. If you're not in online mode,\r\n"
+         "it will check if you've already downloaded the lyrics. If found, they are displayed, else nothing "
+         "is shown.\r\n"
+         "If you check the lyrics show, you can use the save to save the changes.\r\n"
+         "\r\n"
+         "You can also search for lyrics independent of what your players are playing. Double left click "
+         "anywhere in the textarea or\r\n"
+         "click 'search' in the menu. Format is 'artist - title'. It will now search for the lyrics, and the "
+         "online mode on/off is the same here as mentioned above."_s;
+}
+
+void menutv_Click(ShellWindow& window) { window.ShowInformation(HelpTitle(), HelpText()); }

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// A failure in the classic run-time error terms that the start-up message is
+// worded in: a description ("Type mismatch") and a number (13).
+class RunTimeError : public std::runtime_error {
+public:
+  RunTimeError(int number, const QString& description)
+      : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+
+  int Number() const { return number_; }
+  const QString& Description() const { return description_; }
+
+  static RunTimeError TypeMismatch() { return {13, QStringLiteral("Type mismatch")}; }
+  static RunTimeError Overflow() { return {6, QStringLiteral("Overflow")}; }
+  static RunTimeError PathFileAccess() { return {75, QStringLiteral("Path/File access error")}; }
+
+private:
+  int number_;
+  QString description_;
+};

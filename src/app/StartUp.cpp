@@ -1,0 +1,113 @@
+#include "app/StartUp.h"
+
+#include "app/OptionsMenu.h"
+#include "app/RunTimeError.h"
+#include "app/SettingsRules.h"
+#include "app/ShellWindow.h"
+#include "core/MainState.h"
+#include "core/MessageBox.h"
+#include "core/Services.h"
+#include "lookup/PollPlayer.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#ifndef CANTAVO_PROJECT_WEB_ADDRESS
+#error "CANTAVO_PROJECT_WEB_ADDRESS is set by the build"
+#endif
+
+QString ProjectWebAddress() { return QStringLiteral(CANTAVO_PROJECT_WEB_ADDRESS); }
+
+QString FirstRunMessage() {
+  return QStringLiteral(
+             "Welcome to Cantavo!\r\n"
+             "\r\n"
+             "Option menu: Right click anywhere in the textarea\r\n"
+             "Lyrics search: Double left click anywhere in the textarea\r\n"
+             "\r\n"
+             "No media player is set, do so in the options menu. Your choice will be saved, and you can "
+             "change it at any time\r\n"
+             "If you're planing on using WMP, you need to apply a special skin which can be found on ") +
+         ProjectWebAddress();
+}
+
+namespace {
+
+void GreetFirstRun(SettingsStore& settings, ShellWindow& window) {
+  if (!settings.GetSetting(SettingKey::FirstRun).isEmpty()) return;
+  window.ShowInformation(QStringLiteral("Cantavo - First time run-info"), FirstRunMessage());
+  settings.SaveSetting(SettingKey::FirstRun, kFalse);
+}
+
+// A file of that name is left alone: the store then finds no lyrics, which is
+// no failure of the start-up.
+void MakeLyricsFolder(const LyricsStore& store) {
+  const QString folder = store.Folder();
+  if (QFileInfo::exists(folder)) return;
+  if (!QDir().mkpath(folder)) throw RunTimeError::PathFileAccess();
+}
+
+// Each value is applied as soon as it is read, so a later key that is no
+// number leaves the earlier ones in place.
+void RestoreGeometry(SettingsStore& settings, ShellWindow& window) {
+  for (GeometryKey key : {GeometryKey::Top, GeometryKey::Left, GeometryKey::Width, GeometryKey::Height}) {
+    const QString text = UsableGeometryText(key, settings.GetSetting(GeometryKeyName(key)));
+    window.SetGeometry(key, TextToSingle(text));
+  }
+}
+
+void RestoreOnTop(MainState& state, SettingsStore& settings, ShellWindow& window) {
+  const QString text = settings.GetSetting(SettingKey::OnTop);
+  if (text.isEmpty()) return;
+  state.menuaontop.Checked = TextToTruth(text);
+  // Any other text that reads as a truth value sets only the mark.
+  if (text == kTrue) window.SetTopmost(true);
+  if (text == kFalse) window.SetTopmost(false);
+}
+
+void RestoreOnline(MainState& state, SettingsStore& settings) {
+  if (settings.GetSetting(SettingKey::Online) == kFalse) {
+    state.menuonlinemode.Checked = false;
+  } else {
+    state.menuonlinemode.Checked = true;
+    settings.SaveSetting(SettingKey::Online, kTrue);
+  }
+}
+
+void StartDetection(MainState& state, Services& services) {
+  if (services.settings.GetSetting(SettingKey::Detect) == kFalse) {
+    state.Timer1.Enabled = false;
+    return;
+  }
+  state.menuauto.Checked = true;
+  PollPlayer(state, services);
+}
+
+}  // namespace
+
+StartUpOutcome Form_Load(MainState& state, Services& services, ShellWindow& window) {
+  SettingsStore& settings = services.settings;
+  try {
+    if (window.PreviousInstance()) {
+      services.messages.Show(QStringLiteral("Cantavo is already running."));
+      window.CallPreviousInstanceForward();
+      return StartUpOutcome::EndProgram;
+    }
+    GreetFirstRun(settings, window);
+    MakeLyricsFolder(services.store);
+    window.AddTrayIcon();
+    RestoreGeometry(settings, window);
+    // The menus are pop-ups only; the window has no menu bar to hide them from.
+    RestorePlayerChoice(state, settings);
+    RestoreOnTop(state, settings, window);
+    RestoreOnline(state, settings);
+    RestoreLrclib(state, settings);
+    StartDetection(state, services);
+  } catch (const RunTimeError& error) {
+    services.messages.Show(QStringLiteral("ERROR") + error.Description() + u' ' + QString::number(error.Number()) +
+                           QStringLiteral("444"));
+  }
+  return StartUpOutcome::ShowWindow;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The main window's start-up sequence.
+
+#include <QString>
+
+struct MainState;
+struct Services;
+class ShellWindow;
+
+// Where the first-run and help texts send users for more; set by the build
+// (the CMake cache variable CANTAVO_PROJECT_WEB_ADDRESS).
+QString ProjectWebAddress();
+
+QString FirstRunMessage();
+
+enum class StartUpOutcome {
+  ShowWindow,  // the window is to be shown, whether or not a step failed
+  EndProgram,  // another copy runs: end at once, showing and writing nothing
+};
+
+// Form_Load: single instance, first-run greeting, lyrics folder, tray icon,
+// geometry, player, always on top, online mode and song detection, in this
+// order. The first failing step is reported as "ERROR" + description + " " +
+// number + "444" and the steps after it are skipped.
+StartUpOutcome Form_Load(MainState& state, Services& services, ShellWindow& window);

@@ -1,0 +1,27 @@
+#include "app/WindowEvents.h"
+
+#include "app/SettingsRules.h"
+#include "app/ShellWindow.h"
+#include "lookup/SaveLyricsRule.h"
+#include "store/SettingsStore.h"
+
+void kjelde_MouseDown(MainState& state, MouseButton button, ShellWindow& window) {
+  if (button != MouseButton::Right) return;
+  window.HoldLyricsView(true);
+  DecideSaveLyrics(state);
+  window.PopupOptionsMenu();
+  window.HoldLyricsView(false);
+}
+
+void Form_Resize(bool minimized, ShellWindow& window) {
+  if (minimized && window.TrayIconExists()) window.HideWindow();
+}
+
+void Form_QueryUnload(ShellWindow& window) {
+  if (window.TrayIconExists()) window.RemoveTrayIcon();
+}
+
+void Form_Unload(SettingsStore& settings, const ShellWindow& window) {
+  for (GeometryKey key : {GeometryKey::Top, GeometryKey::Left, GeometryKey::Width, GeometryKey::Height})
+    settings.SaveSetting(GeometryKeyName(key), SingleToText(window.Geometry(key)));
+}
