@@ -1,24 +1,351 @@
 #include "gui/MainWindow.h"
 
-#include <QPlainTextEdit>
+#include "app/OptionsMenu.h"
+#include "app/WindowEvents.h"
+#include "lookup/PollPlayer.h"
+#include "lookup/ResultWalk.h"
+#include "lookup/ResultsCollection.h"
+#include "lookup/SaveLyrics.h"
+#include "platform/DesktopWindowTitles.h"
+#include "platform/X11WindowTitles.h"
 
-MainWindow::MainWindow(MainState& state) : state_(state), kjelde_(new QPlainTextEdit(this)) {
-  setCentralWidget(kjelde_);
-  setPalette(QPalette(QColor(224, 224, 224)));
-  // The text flows back into kjelde at once, so every handler reads the user's edits.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+// The designed client area, 9060 by 9510 twips, at 96 dots per inch; the
+// start-up replaces it with the stored or default geometry.
+constexpr QSize kDesignClientSize(604, 634);
+
+// How often, and for how long, a newly shown window looks for its frame's size.
+constexpr std::chrono::milliseconds kFrameWatchInterval{10};
+constexpr int kFrameWatches = 200;
+
+// The players' windows are read over Qt's own X connection where there is one.
+std::unique_ptr<WindowTitles> MakeWindowTitles() {
+#if QT_CONFIG(xcb)
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (xcb_connection_t* connection = x11->connection()) return std::make_unique<X11WindowTitles>(connection);
+#endif
+  return MakeDesktopWindowTitles();
+}
+
+QString ShownText(const QString& text) {
+  QString shown = text;
+  return shown.replace("\r\n"_L1, "\n"_L1);
+}
+}  // namespace
+
+Hovedform::Hovedform()
+    : store_(LyricsStore::DefaultLyricsFolder()),
+      pageFetcher_(downloader_),
+      fetcher_(pageFetcher_, {[] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                              [] { QApplication::restoreOverrideCursor(); }}),
+      messages_(this),
+      windows_(MakeWindowTitles()),
+      services_{store_, settings_, webgoogle_, fetcher_, messages_, *windows_},
+      kjelde_(new QPlainTextEdit(this)),
+      menufile_(new QMenu(this)) {
+  // Sizable, with a minimize button and no maximize button.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  QPalette background = palette();
+  background.setColor(QPalette::Window, QColor(224, 224, 224));
+  setPalette(background);
+  setAutoFillBackground(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(kjelde_);
+  resize(kDesignClientSize);
+  desiredFrame_ = QRect(QPoint(0, 0), kDesignClientSize);
+
+  kjelde_->setContextMenuPolicy(Qt::PreventContextMenu);
+  kjelde_->viewport()->installEventFilter(this);
+  // Every edit flows into kjelde at once, so that every handler reads it.
   connect(kjelde_, &QPlainTextEdit::textChanged, this, [this] {
-    state_.kjelde.Text = kjelde_->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    state_.kjelde.Text = kjelde_->toPlainText().replace(u'\n', "\r\n"_L1);
+    shownText_ = state_.kjelde.Text;
   });
+
+  BuildOptionsMenu();
+
+  Timer1_.setInterval(PollTimer::Interval);
+  connect(&Timer1_, &QTimer::timeout, this, [this] {
+    if (tickHeldBack_) return;  // ticks that could not run yet make one, as a timer's do
+    tickHeldBack_ = true;
+    Deliver([this] {
+      tickHeldBack_ = false;
+      if (state_.Timer1.Enabled) Timer1_Timer(state_, services_);
+    });
+  });
+  webgoogle_.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
+    Deliver([this, source, address] { webgoogle_DocumentComplete(state_, services_, source, address); });
+  });
+  webgoogle_.SetNavigateErrorHandler(
+      [this](const QString&, const QString&) { Deliver([this] { webgoogle_NavigateError(state_); }); });
+
+  connect(&instance_, &SingleInstance::ComeForwardAsked, this, &Hovedform::ComeForward);
+  // Any other way out of the program (the session ending) unloads the window too.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &Hovedform::Unload);
+
+  // The native window exists from the start, so that "Always on top" is only
+  // ever a change of its state and never a new window.
+  frameWatch_.setInterval(kFrameWatchInterval);
+  connect(&frameWatch_, &QTimer::timeout, this, &Hovedform::FitFrameToDesiredSize);
+
+  createWinId();
   ShowState();
 }
 
-void MainWindow::ShowState() {
-  QString shown = state_.kjelde.Text;
-  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  if (kjelde_->toPlainText() != shown) {
-    const QSignalBlocker block(kjelde_);
-    kjelde_->setPlainText(shown);
-  }
-  setWindowTitle(state_.Caption);
-  kjelde_->viewport()->setCursor(state_.kjelde.MousePointer == PointerShape::Wait ? Qt::WaitCursor : Qt::IBeamCursor);
+Hovedform::~Hovedform() = default;
+
+StartUpOutcome Hovedform::Load() {
+  StartUpOutcome outcome = StartUpOutcome::ShowWindow;
+  Route([&] { outcome = Form_Load(state_, services_, *this); });
+  return outcome;
 }
+
+void Hovedform::ComeForward() {
+  if (unloaded_) return;
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void Hovedform::BuildOptionsMenu() {
+  auto add = [this](QMenu* menu, const QString& caption, MenuItem MainState::*item, bool checkable,
+                    std::function<void()> command) {
+    QAction* action = menu->addAction(caption);
+    action->setCheckable(checkable);
+    menuEntries_.push_back({action, item, std::move(command)});
+  };
+  add(menufile_, u"Search lyrics"_s, nullptr, false, [this] { menulyricssearch_Click(); });
+  menufile_->addSeparator();
+  add(menufile_, u"Next result"_s, &MainState::menunextres, false, [this] { menunextres_Click(state_, services_); });
+  add(menufile_, u"Save Lyrics"_s, &MainState::menusave, false, [this] { menusave_Click(store_, state_, messages_); });
+  menufile_->addSeparator();
+  QMenu* menuplayer = menufile_->addMenu(u"Player"_s);
+  for (const PlayerRow& row : PlayerRows())
+    add(menuplayer, row.word, row.item, true, [this, &row] { PlayerItem_Click(state_, settings_, row); });
+  add(menufile_, u"Detect songs"_s, &MainState::menuauto, true, [this] { menuauto_Click(state_, settings_); });
+  add(menufile_, u"Online mode"_s, &MainState::menuonlinemode, true,
+      [this] { menuonlinemode_Click(state_, settings_); });
+  add(menufile_, u"Use LRCLIB"_s, &MainState::menulrclib, true, [this] { menulrclib_Click(state_, settings_); });
+  add(menufile_, u"Always on top"_s, &MainState::menuaontop, true,
+      [this] { menuaontop_Click(state_, settings_, *this); });
+  menufile_->addSeparator();
+  add(menufile_, u"Help"_s, nullptr, false, [this] { menutv_Click(*this); });
+}
+
+// The search dialog opens here.
+void Hovedform::OpenSearchDialog() {}
+
+void Hovedform::kjelde_DblClick() { OpenSearchDialog(); }
+
+void Hovedform::menulyricssearch_Click() { OpenSearchDialog(); }
+
+bool Hovedform::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == kjelde_->viewport() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+      menuPosition_ = mouse->globalPosition().toPoint();
+      Route([this] { kjelde_MouseDown(state_, MouseButton::Right, *this); });
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
+      Route([this] { kjelde_DblClick(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Hovedform::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && !unloaded_)
+    Route([this] { Form_Resize(isMinimized(), *this); });
+}
+
+void Hovedform::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
+}
+
+// The window manager tells the frame's size in a property of the window, and
+// Qt reports no event when it arrives: it is looked for a few times a second
+// from the window's first showing until it is there.
+void Hovedform::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!frameFitted_ && !frameWatch_.isActive()) {
+    frameWatchesLeft_ = kFrameWatches;
+    frameWatch_.start();
+  }
+}
+
+// A close in the middle of a walk ends its download at once; the walk then
+// runs out without waiting on the network, and the program ends.
+void Hovedform::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  downloader_.CancelAll();
+  Timer1_.stop();
+  Form_QueryUnload(*this);
+  Form_Unload(settings_, *this);
+}
+
+void Hovedform::Route(const std::function<void()>& handler) {
+  ++handlerDepth_;
+  handler();
+  --handlerDepth_;
+  ShowState();
+  SyncTimer();
+  if (handlerDepth_ == 0 && !heldBack_.empty()) QTimer::singleShot(0, this, &Hovedform::RunHeldBack);
+}
+
+void Hovedform::Deliver(std::function<void()> handler) {
+  if (unloaded_) return;
+  if (handlerDepth_ > 0) {
+    heldBack_.push_back(std::move(handler));
+    return;
+  }
+  Route(handler);
+}
+
+void Hovedform::RunHeldBack() {
+  if (handlerDepth_ > 0 || heldBack_.empty() || unloaded_) return;
+  const std::function<void()> handler = std::move(heldBack_.front());
+  heldBack_.pop_front();
+  Route(handler);
+}
+
+void Hovedform::ShowState() {
+  if (state_.kjelde.Text != shownText_) {
+    const QSignalBlocker block(kjelde_);
+    kjelde_->setPlainText(ShownText(state_.kjelde.Text));
+    shownText_ = state_.kjelde.Text;
+  }
+  if (windowTitle() != state_.Caption) setWindowTitle(state_.Caption);
+  kjelde_->viewport()->setCursor(state_.kjelde.MousePointer == PointerShape::Wait ? Qt::WaitCursor : Qt::IBeamCursor);
+  for (const MenuEntry& entry : menuEntries_) {
+    if (!entry.item) continue;
+    const MenuItem& item = state_.*entry.item;
+    entry.action->setEnabled(item.Enabled);
+    if (entry.action->isCheckable()) entry.action->setChecked(item.Checked);
+  }
+}
+
+void Hovedform::SyncTimer() {
+  if (state_.Timer1.Enabled && !Timer1_.isActive())
+    Timer1_.start();
+  else if (!state_.Timer1.Enabled && Timer1_.isActive())
+    Timer1_.stop();
+}
+
+bool Hovedform::PreviousInstance() { return instance_.AnotherCopyRuns(); }
+
+void Hovedform::CallPreviousInstanceForward() { instance_.CallFirstCopyForward(); }
+
+void Hovedform::ShowInformation(const QString& title, const QString& text) { messages_.ShowInformation(title, text); }
+
+double Hovedform::TwipsPerPixel() const {
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  const double dpi = shown ? shown->logicalDotsPerInch() : 96.0;
+  return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+// The stored geometry is the outer frame's, and the frame's size is known only
+// once the window manager has framed the window: until then the client area
+// takes the frame's place and size, and once framed the window is fitted to
+// it (FitFrameToDesiredSize).
+void Hovedform::SetGeometry(GeometryKey key, float twips) {
+  const int pixels = qRound(double(twips) / TwipsPerPixel());
+  switch (key) {
+    case GeometryKey::Top: desiredFrame_.moveTop(pixels); break;
+    case GeometryKey::Left: desiredFrame_.moveLeft(pixels); break;
+    case GeometryKey::Width: desiredFrame_.setWidth(pixels); break;
+    case GeometryKey::Height: desiredFrame_.setHeight(pixels); break;
+  }
+  frameFitted_ = false;
+  const QSize frame = frameGeometry().size() - size();
+  resize((desiredFrame_.size() - frame).expandedTo(QSize(1, 1)));
+  move(desiredFrame_.topLeft());
+}
+
+void Hovedform::FitFrameToDesiredSize() {
+  if (frameFitted_ || --frameWatchesLeft_ < 0) {
+    frameWatch_.stop();
+    return;
+  }
+  const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  if (margins.isNull()) return;  // not framed yet, or a window manager that draws no frame
+  frameFitted_ = true;
+  frameWatch_.stop();
+  const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+  resize((desiredFrame_.size() - frame).expandedTo(QSize(1, 1)));
+  move(desiredFrame_.topLeft());
+}
+
+float Hovedform::Geometry(GeometryKey key) const {
+  const QRect frame = frameGeometry();
+  int pixels = 0;
+  switch (key) {
+    case GeometryKey::Top: pixels = frame.top(); break;
+    case GeometryKey::Left: pixels = frame.left(); break;
+    case GeometryKey::Width: pixels = frame.width(); break;
+    case GeometryKey::Height: pixels = frame.height(); break;
+  }
+  return float(pixels * TwipsPerPixel());
+}
+
+// The window's state changes in place (no unmap, no flicker): the window
+// system is told through the native window, the widget's own flags are set
+// to match without telling it again.
+void Hovedform::SetTopmost(bool topmost) {
+  const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost);
+  overrideWindowFlags(flags);
+  if (QWindow* window = windowHandle()) window->setFlags(flags);
+}
+
+// No notification-area icon is made yet; without one a minimized window stays
+// in the task bar, which is then the only way back to it.
+bool Hovedform::AddTrayIcon() {
+  trayIcon_ = false;
+  return trayIcon_;
+}
+
+bool Hovedform::TrayIconExists() const { return trayIcon_; }
+
+void Hovedform::RemoveTrayIcon() { trayIcon_ = false; }
+
+void Hovedform::PopupOptionsMenu() {
+  ShowState();
+  QAction* chosen = menufile_->exec(menuPosition_);
+  if (!chosen) return;
+  for (const MenuEntry& entry : menuEntries_)
+    if (entry.action == chosen) entry.command();
+}
+
+// Held still while the options menu and its command run: no drawing (the view
+// shows what it showed when the menu opened) and no input.
+void Hovedform::HoldLyricsView(bool held) {
+  if (held) {
+    viewHadFocus_ = kjelde_->hasFocus();
+    kjelde_->setUpdatesEnabled(false);
+    kjelde_->setEnabled(false);
+  } else {
+    kjelde_->setEnabled(true);
+    if (viewHadFocus_) kjelde_->setFocus();
+    kjelde_->setUpdatesEnabled(true);
+  }
+}
+
+void Hovedform::HideWindow() { hide(); }

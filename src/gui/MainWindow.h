@@ -1,20 +1,121 @@
 #pragma once
+// The main window `Hovedform`: shows MainState (the lyrics view, the caption,
+// the pointer, the menu marks) and routes its events to the handlers of the
+// same names. It owns the state and the real services.
+
+#include "app/ShellWindow.h"
+#include "app/StartUp.h"
+#include "app/WaitingPageFetcher.h"
 #include "core/MainState.h"
+#include "core/Services.h"
+#include "extractors/PageFetch.h"
+#include "gui/QtMessageBox.h"
+#include "gui/SingleInstance.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
+#include "web/WebBrowser.h"
 
-#include <QMainWindow>
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
 
+class QAction;
+class QMenu;
 class QPlainTextEdit;
+class WindowTitles;
 
-// The main window: a view of MainState and a router of its events.
-class MainWindow : public QMainWindow {
+class Hovedform : public QWidget, private ShellWindow {
   Q_OBJECT
 public:
-  explicit MainWindow(MainState& state);
+  Hovedform();
+  ~Hovedform() override;
 
-  // Shows the state: view text (LF in the widget, CR LF in kjelde), caption, pointer.
-  void ShowState();
+  // Form_Load. EndProgram: another copy runs, and this one is to end unseen.
+  StartUpOutcome Load();
+
+  // Brings the window back in its normal state and in front (asked by a second copy).
+  void ComeForward();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
-  MainState& state_;
+  struct MenuEntry {
+    QAction* action;
+    MenuItem MainState::*item;  // its check mark and enabled state; null when it has none
+    std::function<void()> command;
+  };
+
+  // ShellWindow
+  bool PreviousInstance() override;
+  void CallPreviousInstanceForward() override;
+  void ShowInformation(const QString& title, const QString& text) override;
+  void SetGeometry(GeometryKey key, float twips) override;
+  float Geometry(GeometryKey key) const override;
+  void SetTopmost(bool topmost) override;
+  bool AddTrayIcon() override;
+  bool TrayIconExists() const override;
+  void RemoveTrayIcon() override;
+  void PopupOptionsMenu() override;
+  void HoldLyricsView(bool held) override;
+  void HideWindow() override;
+
+  void BuildOptionsMenu();
+  void OpenSearchDialog();
+  void kjelde_DblClick();
+  void menulyricssearch_Click();
+
+  // Runs one handler, then shows the state and sets the poll timer as the state says.
+  void Route(const std::function<void()>& handler);
+  // A handler that comes from outside the user's input (a poll tick, the
+  // browser's reports): held back while another handler runs, so that nothing
+  // runs in the middle of a walk or under an open menu or box.
+  void Deliver(std::function<void()> handler);
+  void RunHeldBack();
+  void ShowState();
+  void SyncTimer();
+  void Unload();
+  double TwipsPerPixel() const;
+  void FitFrameToDesiredSize();
+
+  MainState state_;
+  LyricsStore store_;
+  SettingsStore settings_;
+  WebBrowser webgoogle_;
+  CancellableDownloader downloader_;
+  WebPageFetcher pageFetcher_;
+  WaitingPageFetcher fetcher_;
+  QtMessageBox messages_;
+  std::unique_ptr<WindowTitles> windows_;
+  Services services_;
+  SingleInstance instance_;
+
   QPlainTextEdit* kjelde_;
+  QString shownText_;  // the view text as last put into or read from the widget
+  QMenu* menufile_;
+  std::vector<MenuEntry> menuEntries_;
+  QPoint menuPosition_;
+  QTimer Timer1_;
+
+  int handlerDepth_ = 0;
+  std::deque<std::function<void()>> heldBack_;
+  bool tickHeldBack_ = false;
+  bool unloaded_ = false;
+  bool trayIcon_ = false;
+  bool viewHadFocus_ = false;
+
+  // The outer frame asked for at start-up, in pixels; the client size is fitted
+  // to it once the window manager has told the frame's size.
+  QRect desiredFrame_;
+  bool frameFitted_ = false;
+  QTimer frameWatch_;
+  int frameWatchesLeft_ = 0;
 };
