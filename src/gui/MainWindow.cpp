@@ -9,6 +9,7 @@
 #include "platform/DesktopWindowTitles.h"
 #include "platform/X11WindowTitles.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -56,8 +57,8 @@ Hovedform::Hovedform()
       kjelde_(new QPlainTextEdit(this)),
       menufile_(new QMenu(this)) {
   // Sizable, with a minimize button and no maximize button.
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   QPalette background = palette();
   background.setColor(QPalette::Window, QColor(224, 224, 224));
   setPalette(background);
@@ -135,8 +136,13 @@ void Hovedform::BuildOptionsMenu() {
   add(menufile_, u"Save Lyrics"_s, &MainState::menusave, false, [this] { menusave_Click(store_, state_, messages_); });
   menufile_->addSeparator();
   QMenu* menuplayer = menufile_->addMenu(u"Player"_s);
-  for (const PlayerRow& row : PlayerRows())
+  // One player at most: the items show as a choice of one (the marks
+  // themselves come from the state, as every mark does).
+  auto* players = new QActionGroup(menuplayer);
+  for (const PlayerRow& row : PlayerRows()) {
     add(menuplayer, row.word, row.item, true, [this, &row] { PlayerItem_Click(state_, settings_, row); });
+    players->addAction(menuEntries_.back().action);
+  }
   add(menufile_, u"Detect songs"_s, &MainState::menuauto, true, [this] { menuauto_Click(state_, settings_); });
   add(menufile_, u"Online mode"_s, &MainState::menuonlinemode, true,
       [this] { menuonlinemode_Click(state_, settings_); });
@@ -158,7 +164,9 @@ bool Hovedform::eventFilter(QObject* watched, QEvent* event) {
   if (watched == kjelde_->viewport() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+    // A second right press soon after the first comes as a double click; it
+    // is a press all the same.
+    if (mouse->button() == Qt::RightButton) {
       menuPosition_ = mouse->globalPosition().toPoint();
       Route([this] { kjelde_MouseDown(state_, MouseButton::Right, *this); });
       return true;

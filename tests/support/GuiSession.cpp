@@ -1,0 +1,354 @@
+#include "support/GuiSession.h"
+
+#include "store/SettingsStore.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+constexpr std::chrono::milliseconds kPollStep{10};
+
+template <typename Reply>
+struct Freed {
+  Reply* reply;
+  ~Freed() { std::free(reply); }
+  Reply* operator->() const { return reply; }
+  explicit operator bool() const { return reply != nullptr; }
+};
+}  // namespace
+
+GuiSession::GuiSession() {
+  if (!root_.isValid()) {
+    failure_ = u"no temporary folder"_s;
+    return;
+  }
+  for (const char* folder : {"config", "data", "runtime", "tmp"}) QDir().mkpath(root_.path() + u'/' + folder);
+  QFile::setPermissions(root_.path() + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner);
+  if (xvfb_.Display().empty()) {
+    failure_ = u"Xvfb did not start"_s;
+    return;
+  }
+  display_ = std::make_unique<ScopedEnv>("DISPLAY", QByteArray::fromStdString(xvfb_.Display()));
+  connection_ = xcb_connect(xvfb_.Display().c_str(), nullptr);
+  if (xcb_connection_has_error(connection_)) {
+    failure_ = u"no connection to Xvfb"_s;
+    return;
+  }
+  rootWindow_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+
+  QProcessEnvironment wmEnvironment = QProcessEnvironment::systemEnvironment();
+  wmEnvironment.insert(u"DISPLAY"_s, QString::fromStdString(xvfb_.Display()));
+  wmEnvironment.insert(u"XDG_CONFIG_HOME"_s, root_.path() + u"/config"_s);
+  windowManager_.setProcessEnvironment(wmEnvironment);
+  windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  windowManager_.setStandardOutputFile(QProcess::nullDevice());
+  windowManager_.start(u"openbox"_s, {u"--sm-disable"_s});
+  // The window manager is ready once it names its check window on the root.
+  const bool managed = WaitUntil([&] { return Cardinal(rootWindow_, "_NET_SUPPORTING_WM_CHECK").has_value(); });
+  if (!managed) failure_ = u"openbox did not start"_s;
+}
+
+GuiSession::~GuiSession() {
+  if (windowManager_.state() != QProcess::NotRunning) {
+    windowManager_.terminate();
+    if (!windowManager_.waitForFinished(5000)) windowManager_.kill();
+    windowManager_.waitForFinished(5000);
+  }
+  if (connection_) xcb_disconnect(connection_);
+}
+
+QString GuiSession::SettingsFile() const { return root_.path() + u"/config/Cantavo/Cantavo.conf"_s; }
+
+QString GuiSession::LyricsFolder() const { return root_.path() + u"/data/Cantavo/lyrics"_s; }
+
+QString GuiSession::SettingsFileText() const {
+  QFile file(SettingsFile());
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void GuiSession::WriteSettings(const QMap<QString, QString>& values) const {
+  SettingsStore store(SettingsFile());
+  for (auto it = values.begin(); it != values.end(); ++it) store.SaveSetting(it.key(), it.value());
+}
+
+QString GuiSession::Setting(const QString& key) const { return SettingsStore(SettingsFile()).GetSetting(key); }
+
+QProcessEnvironment GuiSession::ProgramEnvironment() const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // The test runner renders every Qt program off-screen; this one is to be seen.
+  environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+  environment.insert(u"DISPLAY"_s, QString::fromStdString(xvfb_.Display()));
+  environment.insert(u"XDG_CONFIG_HOME"_s, root_.path() + u"/config"_s);
+  environment.insert(u"XDG_DATA_HOME"_s, root_.path() + u"/data"_s);
+  environment.insert(u"XDG_RUNTIME_DIR"_s, root_.path() + u"/runtime"_s);
+  environment.insert(u"TMPDIR"_s, root_.path() + u"/tmp"_s);
+  environment.remove(u"SESSION_MANAGER"_s);
+  for (auto it = extraEnv_.begin(); it != extraEnv_.end(); ++it) environment.insert(it.key(), it.value());
+  return environment;
+}
+
+std::unique_ptr<GuiSession::Program> GuiSession::Start(const QStringList& args) {
+  auto program = std::make_unique<Program>();
+  program->process_.setProcessEnvironment(ProgramEnvironment());
+  program->process_.setProcessChannelMode(QProcess::MergedChannels);
+  program->process_.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo"), args);
+  program->process_.waitForStarted(int(kPatience.count()));
+  return program;
+}
+
+GuiSession::Program::~Program() {
+  if (Running()) Kill();
+}
+
+std::optional<int> GuiSession::Program::WaitForExit(std::chrono::milliseconds limit) {
+  if (!process_.waitForFinished(int(limit.count())) && Running()) return std::nullopt;
+  if (process_.exitStatus() != QProcess::NormalExit) return std::nullopt;
+  return process_.exitCode();
+}
+
+void GuiSession::Program::Kill() {
+  process_.kill();
+  process_.waitForFinished(int(kPatience.count()));
+}
+
+void GuiSession::Program::Terminate() { process_.terminate(); }
+
+QByteArray GuiSession::Program::Output() { return process_.readAll(); }
+
+bool GuiSession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const QDeadlineTimer deadline(limit);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QThread::msleep(kPollStep.count());
+  }
+  return true;
+}
+
+std::uint32_t GuiSession::Atom(const char* name) {
+  Freed<xcb_intern_atom_reply_t> reply{
+      xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name), nullptr)};
+  return reply ? reply->atom : 0;
+}
+
+QString GuiSession::AtomName(std::uint32_t atom) {
+  Freed<xcb_get_atom_name_reply_t> reply{xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr)};
+  if (!reply) return {};
+  return QString::fromLatin1(xcb_get_atom_name_name(reply.reply), xcb_get_atom_name_name_length(reply.reply));
+}
+
+QByteArray GuiSession::Property(Window window, const char* property, std::uint32_t type, std::uint8_t* format) {
+  Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, Atom(property), type, 0, 1 << 16), nullptr)};
+  if (!reply || reply->type == XCB_ATOM_NONE) return {};
+  if (format) *format = reply->format;
+  return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.reply)),
+                    xcb_get_property_value_length(reply.reply));  // in bytes
+}
+
+std::optional<std::uint32_t> GuiSession::Cardinal(Window window, const char* property) {
+  const QByteArray bytes = Property(window, property, XCB_GET_PROPERTY_TYPE_ANY);
+  if (bytes.size() < 4) return std::nullopt;
+  std::uint32_t value;
+  std::memcpy(&value, bytes.constData(), 4);
+  return value;
+}
+
+std::vector<GuiSession::Window> GuiSession::ClientWindows() {
+  const QByteArray bytes = Property(rootWindow_, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW);
+  std::vector<Window> windows(std::size_t(bytes.size()) / 4);
+  if (!windows.empty()) std::memcpy(windows.data(), bytes.constData(), windows.size() * 4);
+  return windows;
+}
+
+QString GuiSession::WindowType(Window window) {
+  const QByteArray bytes = Property(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM);
+  if (bytes.size() < 4) return u"normal"_s;
+  std::uint32_t atom;
+  std::memcpy(&atom, bytes.constData(), 4);
+  return AtomName(atom).remove(u"_NET_WM_WINDOW_TYPE_"_s).toLower();
+}
+
+QString GuiSession::Title(Window window) {
+  QByteArray title = Property(window, "_NET_WM_NAME", Atom("UTF8_STRING"));
+  if (title.isNull()) title = Property(window, "WM_NAME", XCB_GET_PROPERTY_TYPE_ANY);
+  return QString::fromUtf8(title);
+}
+
+GuiSession::Window GuiSession::WaitForWindow(const Program& program, const QString& type,
+                                             const std::function<bool(const QString&)>& title,
+                                             std::chrono::milliseconds limit) {
+  Window found = 0;
+  WaitUntil(
+      [&] {
+        for (Window window : ClientWindows()) {
+          if (Cardinal(window, "_NET_WM_PID") != std::uint32_t(program.Pid())) continue;
+          if (WindowType(window) != type || !IsViewable(window) || !title(Title(window))) continue;
+          found = window;
+          return true;
+        }
+        return false;
+      },
+      limit);
+  return found;
+}
+
+GuiSession::Window GuiSession::WaitForMainWindow(const Program& program, std::chrono::milliseconds limit) {
+  return WaitForWindow(program, u"normal"_s, [](const QString&) { return true; }, limit);
+}
+
+GuiSession::Window GuiSession::WaitForDialog(const Program& program, const QString& title,
+                                             std::chrono::milliseconds limit) {
+  return WaitForWindow(program, u"dialog"_s, [&](const QString& shown) { return shown == title; }, limit);
+}
+
+bool GuiSession::HasDialog(const Program& program, const QString& title) {
+  return WaitForDialog(program, title, std::chrono::milliseconds(0)) != 0;
+}
+
+bool GuiSession::WaitForTitle(Window window, const QString& title, std::chrono::milliseconds limit) {
+  return WaitUntil([&] { return Title(window) == title; }, limit);
+}
+
+QStringList GuiSession::NetWmState(Window window) {
+  const QByteArray bytes = Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+  QStringList names;
+  for (qsizetype i = 0; i + 4 <= bytes.size(); i += 4) {
+    std::uint32_t atom;
+    std::memcpy(&atom, bytes.constData() + i, 4);
+    names.append(AtomName(atom));
+  }
+  return names;
+}
+
+bool GuiSession::Exists(Window window) {
+  Freed<xcb_get_window_attributes_reply_t> reply{
+      xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr)};
+  return bool(reply);
+}
+
+bool GuiSession::IsViewable(Window window) {
+  Freed<xcb_get_window_attributes_reply_t> reply{
+      xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr)};
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QRect GuiSession::FrameGeometry(Window window) {
+  Freed<xcb_get_geometry_reply_t> geometry{
+      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr)};
+  Freed<xcb_translate_coordinates_reply_t> origin{xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, window, rootWindow_, 0, 0), nullptr)};
+  if (!geometry || !origin) return {};
+  const QByteArray extents = Property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+  std::uint32_t e[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  if (extents.size() == 16) std::memcpy(e, extents.constData(), 16);
+  return QRect(origin->dst_x - int(e[0]), origin->dst_y - int(e[2]), geometry->width + int(e[0] + e[1]),
+               geometry->height + int(e[2] + e[3]));
+}
+
+bool GuiSession::AnswersPing(Window window, std::chrono::milliseconds limit) {
+  // The answer goes to the root window, to whoever listens for its children's changes.
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection_, rootWindow_, XCB_CW_EVENT_MASK, &mask);
+  const std::uint32_t protocols = Atom("WM_PROTOCOLS"), ping = Atom("_NET_WM_PING");
+  static std::uint32_t stamp = 1000;
+  const std::uint32_t sent = ++stamp;
+  xcb_client_message_event_t event = {};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = protocols;
+  event.data.data32[0] = ping;
+  event.data.data32[1] = sent;
+  event.data.data32[2] = window;
+  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+  xcb_flush(connection_);
+  bool answered = false;
+  WaitUntil(
+      [&] {
+        while (xcb_generic_event_t* received = xcb_poll_for_event(connection_)) {
+          if ((received->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* reply = reinterpret_cast<xcb_client_message_event_t*>(received);
+            if (reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == sent)
+              answered = true;
+          }
+          std::free(received);
+        }
+        return answered;
+      },
+      limit);
+  const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+  xcb_change_window_attributes(connection_, rootWindow_, XCB_CW_EVENT_MASK, &none);
+  xcb_flush(connection_);
+  return answered;
+}
+
+void GuiSession::Close(Window window) {
+  xcb_client_message_event_t event = {};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom("_NET_CLOSE_WINDOW");
+  event.data.data32[0] = XCB_CURRENT_TIME;
+  event.data.data32[1] = 2;  // from a pager or a task bar: always obeyed
+  xcb_send_event(connection_, 0, rootWindow_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection_);
+}
+
+bool GuiSession::Xdotool(const QStringList& args) {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"DISPLAY"_s, QString::fromStdString(xvfb_.Display()));
+  tool.setProcessEnvironment(environment);
+  tool.setProcessChannelMode(QProcess::ForwardedChannels);
+  tool.start(u"xdotool"_s, args);
+  return tool.waitForFinished(int(kPatience.count())) && tool.exitStatus() == QProcess::NormalExit &&
+         tool.exitCode() == 0;
+}
+
+bool GuiSession::ChooseFromMenu(Window window, const QStringList& keys, int x, int y) {
+  const QString id = QString::number(window);
+  // The menu of the last choice may still be on its way out.
+  if (!WaitUntil([&] { return !PopupMenuShown(window); })) return false;
+  if (!Xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(x), QString::number(y), u"click"_s, u"3"_s}))
+    return false;
+  return WaitUntil([&] { return PopupMenuShown(window); }) && Keys(keys);
+}
+
+bool GuiSession::PopupMenuShown(Window owner) {
+  const std::optional<std::uint32_t> pid = Cardinal(owner, "_NET_WM_PID");
+  Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, rootWindow_), nullptr)};
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree.reply);
+  for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i) {
+    Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, children[i]), nullptr)};
+    if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+        Cardinal(children[i], "_NET_WM_PID") == pid)
+      return true;
+  }
+  return false;
+}
+
+bool GuiSession::Keys(const QStringList& keys) {
+  return Xdotool(QStringList{u"key"_s, u"--delay"_s, u"30"_s} + keys);
+}
+
+bool GuiSession::Screenshot(const QString& file) {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"DISPLAY"_s, QString::fromStdString(xvfb_.Display()));
+  tool.setProcessEnvironment(environment);
+  tool.start(u"import"_s, {u"-window"_s, u"root"_s, file});
+  return tool.waitForFinished(int(kPatience.count())) && tool.exitCode() == 0;
+}
