@@ -2,9 +2,53 @@
 
 #include "core/MainState.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <exception>
 #include <thread>
+
+namespace {
+
+// Swallows the user's input to every window while a download runs. Qt's own
+// ExcludeUserInputEvents would hold back the window manager's close request
+// too, and closing must end the walk at once; everything else (painting, the
+// window's state, closing, timers, posted events) is delivered.
+class UserInputBlock : public QObject {
+public:
+  UserInputBlock() { QCoreApplication::instance()->installEventFilter(this); }
+  ~UserInputBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::InputMethod:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
 
 DownloadResult CancellableDownloader::Get(const QString& address, const std::atomic<bool>* cancelled) const {
   if (cancelled_.load()) {
@@ -32,9 +76,12 @@ bool WaitingPageFetcher::FetchResultPage(MainState& state) {
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });
   if (hooks_.waitBegins) hooks_.waitBegins();
-  // Returns early only when the application quits; the join below then waits
-  // for a download that the closing window has cancelled.
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  {
+    const UserInputBlock block;
+    // Returns early only when the application quits; the join below then
+    // waits for a download that the closing window has cancelled.
+    loop.exec();
+  }
   worker.join();
   if (hooks_.waitEnds) hooks_.waitEnds();
 

@@ -3,9 +3,9 @@
 // inside the event that started it, and each download in it may take many
 // seconds; run on the UI thread, that would leave a window that neither
 // repaints nor answers. Here each download runs on a worker thread while the
-// UI thread waits in a local event loop that takes no user input: the window
-// repaints and shows the wait pointer, and no click or key can start another
-// handler in the middle of the walk.
+// UI thread waits in a local event loop that lets no user input through: the
+// window repaints, shows the wait pointer and can be closed, and no click or
+// key can start another handler in the middle of the walk.
 
 #include "extractors/PageFetch.h"
 #include "web/Downloader.h"

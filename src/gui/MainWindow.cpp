@@ -179,8 +179,9 @@ bool Hovedform::eventFilter(QObject* watched, QEvent* event) {
 
 void Hovedform::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && !unloaded_)
-    Route([this] { Form_Resize(isMinimized(), *this); });
+  // The window manager changes the state whenever it likes, also in the
+  // middle of a walk; the handler then runs once the walk is over.
+  if (event->type() == QEvent::WindowStateChange) Deliver([this] { Form_Resize(isMinimized(), *this); });
 }
 
 void Hovedform::closeEvent(QCloseEvent* event) {

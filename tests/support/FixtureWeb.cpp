@@ -11,13 +11,16 @@ constexpr int kStopMilliseconds = 5'000;
 
 }  // namespace
 
-FixtureWeb::FixtureWeb(const QString& root) {
+FixtureWeb::FixtureWeb(const QString& root) : FixtureWeb(root, QString()) {}
+
+FixtureWeb::FixtureWeb(const QString& root, const QString& logFile) : logFile_(logFile) {
   // Errors of the server go straight to the test's own error output. Standard
   // input stays a pipe: when this process dies, the server sees it close and ends.
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_.start(QStringLiteral("python3"),
-                 {QStringLiteral(CANTAVO_SOURCE_DIR "/tools/fixture-web/fixture_web.py"),
-                  QStringLiteral("--root"), root, QStringLiteral("--watch-stdin")});
+  QStringList args{QStringLiteral(CANTAVO_SOURCE_DIR "/tools/fixture-web/fixture_web.py"), QStringLiteral("--root"),
+                   root, QStringLiteral("--watch-stdin")};
+  if (!logFile.isEmpty()) args << QStringLiteral("--log") << logFile;
+  process_.start(QStringLiteral("python3"), args);
   if (!process_.waitForStarted(kStartMilliseconds))
     throw std::runtime_error("fixture web server not started: " + process_.errorString().toStdString());
 
@@ -46,6 +49,11 @@ QString FixtureWeb::UrlFor(const QString& host, const QString& path) const {
 }
 
 QByteArray FixtureWeb::ProxyUrl() const { return BaseUrl().toLatin1(); }
+
+QByteArray FixtureWeb::RequestLog() const {
+  QFile log(logFile_);
+  return !logFile_.isEmpty() && log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
 
 ScopedProxy::ScopedProxy(std::optional<QByteArray> httpProxy)
     : http_("http_proxy", httpProxy),

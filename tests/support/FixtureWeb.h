@@ -16,6 +16,8 @@ public:
   // Starts the server on a free loopback port and waits until it accepts
   // connections. Throws std::runtime_error when it cannot be started.
   explicit FixtureWeb(const QString& root = QStringLiteral(CANTAVO_FIXTURES_DIR "/web"));
+  // The same, logging a line per request to `logFile` (see RequestLog).
+  FixtureWeb(const QString& root, const QString& logFile);
   ~FixtureWeb();
   FixtureWeb(const FixtureWeb&) = delete;
   FixtureWeb& operator=(const FixtureWeb&) = delete;
@@ -34,9 +36,14 @@ public:
   // http://www.site.test/a.html reach the fixture pages.
   QByteArray ProxyUrl() const;
 
+  // The requests served so far, a line each with the request line in quotes;
+  // "" when the server keeps no log.
+  QByteArray RequestLog() const;
+
 private:
   QProcess process_;
   quint16 port_ = 0;
+  QString logFile_;
 };
 
 // Sets the proxy variables that libcurl reads, for this process and the

@@ -254,41 +254,21 @@ QRect GuiSession::FrameGeometry(Window window) {
                geometry->height + int(e[2] + e[3]));
 }
 
-bool GuiSession::AnswersPing(Window window, std::chrono::milliseconds limit) {
-  // The answer goes to the root window, to whoever listens for its children's changes.
-  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_change_window_attributes(connection_, rootWindow_, XCB_CW_EVENT_MASK, &mask);
-  const std::uint32_t protocols = Atom("WM_PROTOCOLS"), ping = Atom("_NET_WM_PING");
-  static std::uint32_t stamp = 1000;
-  const std::uint32_t sent = ++stamp;
-  xcb_client_message_event_t event = {};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = protocols;
-  event.data.data32[0] = ping;
-  event.data.data32[1] = sent;
-  event.data.data32[2] = window;
-  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-  xcb_flush(connection_);
-  bool answered = false;
-  WaitUntil(
-      [&] {
-        while (xcb_generic_event_t* received = xcb_poll_for_event(connection_)) {
-          if ((received->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-            const auto* reply = reinterpret_cast<xcb_client_message_event_t*>(received);
-            if (reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == sent)
-              answered = true;
-          }
-          std::free(received);
-        }
-        return answered;
-      },
-      limit);
-  const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
-  xcb_change_window_attributes(connection_, rootWindow_, XCB_CW_EVENT_MASK, &none);
-  xcb_flush(connection_);
-  return answered;
+std::optional<std::uint32_t> GuiSession::PixelAt(Window window, int x, int y) {
+  Freed<xcb_get_image_reply_t> image{xcb_get_image_reply(
+      connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, std::int16_t(x), std::int16_t(y), 1, 1, ~0u),
+      nullptr)};
+  if (!image || xcb_get_image_data_length(image.reply) < 4 || image->depth < 24) return std::nullopt;
+  std::uint32_t pixel;  // 32 bits a pixel, blue in the lowest byte, on the little-endian servers we run
+  std::memcpy(&pixel, xcb_get_image_data(image.reply), 4);
+  return pixel & 0xFFFFFF;
+}
+
+std::vector<std::uint32_t> GuiSession::Items(Window window, const char* property) {
+  const QByteArray bytes = Property(window, property, XCB_GET_PROPERTY_TYPE_ANY);
+  std::vector<std::uint32_t> items(std::size_t(bytes.size()) / 4);
+  if (!items.empty()) std::memcpy(items.data(), bytes.constData(), items.size() * 4);
+  return items;
 }
 
 void GuiSession::Close(Window window) {

@@ -84,8 +84,12 @@ public:
   bool Exists(Window window);
   // The window manager's frame around the window, in root coordinates.
   QRect FrameGeometry(Window window);
-  // Whether the program's UI thread answers a _NET_WM_PING within `limit`.
-  bool AnswersPing(Window window, std::chrono::milliseconds limit);
+  // The colour of a pixel of the window as the X server holds it, as 0xRRGGBB;
+  // nullopt when it cannot be read. A window mapped anew holds black until
+  // its program paints it.
+  std::optional<std::uint32_t> PixelAt(Window window, int x, int y);
+  // The window's property as 32-bit items (CARDINAL, ATOM and the like).
+  std::vector<std::uint32_t> Items(Window window, const char* property);
 
   // Asks the window manager to close the window, as its close box does.
   void Close(Window window);
