@@ -1,0 +1,77 @@
+// Page downloads on a worker thread while the UI thread waits in an event loop
+// of its own: the real fetch against the loopback fixture server.
+#include "app/WaitingPageFetcher.h"
+
+#include "core/MainState.h"
+#include "support/EventLoop.h"
+#include "support/FixtureWeb.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+MainState WithSelectedLink(const QString& address) {
+  MainState state;
+  state.resultatlista.entries = {address};
+  state.resultatlista.ListIndex = 0;
+  state.kjelde.Text = u"before"_s;
+  return state;
+}
+
+class WaitingPageFetcherTest : public ::testing::Test {
+protected:
+  WaitingPageFetcherTest() { TestApplication(); }
+
+  FixtureWeb web;
+  CancellableDownloader downloader;
+  WebPageFetcher real{downloader};
+  int waits = 0, waitsEnded = 0;
+  WaitingPageFetcher fetcher{real, {[this] { ++waits; }, [this] { ++waitsEnded; }}};
+};
+
+TEST_F(WaitingPageFetcherTest, PageArrivesInTheViewOnTheUiThread) {
+  MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
+  EXPECT_TRUE(fetcher.FetchResultPage(state));
+  EXPECT_TRUE(state.kjelde.Text.contains(u"A plain page for the download tests."_s)) << state.kjelde.Text.toStdString();
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(waitsEnded, 1);
+
+  MainState failed = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/__status/404"_s));
+  EXPECT_FALSE(fetcher.FetchResultPage(failed));
+  EXPECT_EQ(failed.kjelde.Text, u"before"_s);
+}
+
+TEST_F(WaitingPageFetcherTest, EventsAreDeliveredWhileTheDownloadWaitsAndCancelEndsItAtOnce) {
+  MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/__stall"_s));
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    // The UI thread runs the timer; once it has seen a few ticks it cancels.
+    if (++ticks == 5) downloader.CancelAll();
+  });
+  ticker.start(20ms);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(fetcher.FetchResultPage(state));
+  EXPECT_GE(ticks, 5);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_EQ(state.kjelde.Text, u"before"_s);
+
+  // Every download after that fails without reaching the server.
+  MainState later = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
+  EXPECT_FALSE(fetcher.FetchResultPage(later));
+}
+
+TEST_F(WaitingPageFetcherTest, FailureOfTheInnerFetchIsThrownOnTheUiThread) {
+  struct Throwing : PageFetcher {
+    bool FetchResultPage(MainState&) override { throw std::runtime_error("page file unreadable"); }
+  } throwing;
+  WaitingPageFetcher waiting(throwing, {});
+  MainState state = WithSelectedLink(u"http://unused.test/"_s);
+  EXPECT_THROW(waiting.FetchResultPage(state), std::runtime_error);
+}
+
+}  // namespace
