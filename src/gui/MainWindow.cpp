@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -70,6 +71,7 @@ Hovedform::Hovedform()
   resize(kDesignClientSize);
   desiredFrame_ = QRect(QPoint(0, 0), kDesignClientSize);
 
+  kjelde_->document()->setDocumentMargin(8);  // the text not right against the frame
   kjelde_->setContextMenuPolicy(Qt::PreventContextMenu);
   kjelde_->viewport()->installEventFilter(this);
   // Every edit flows into kjelde at once, so that every handler reads it.

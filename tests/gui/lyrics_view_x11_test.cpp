@@ -58,7 +58,6 @@ TEST_F(LyricsViewTest, CaptionAndViewFollowThePlayersSong) {
   // The next song is in the store: shown at the next tick.
   ASSERT_TRUE(player.SetTitle(u"2. quiet harbour - paper moon - Winamp"_s));
   EXPECT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s, 5s)) << session.Title(window).toStdString();
-  session.Screenshot(u"/work/wt/shots/lyrics_shown.png"_s);
 }
 
 TEST_F(LyricsViewTest, EditedViewIsSavedWithCrLfAndTheRuleGuardsSaveLyrics) {
