@@ -8,6 +8,7 @@
 #include "lookup/SaveLyrics.h"
 #include "platform/DesktopWindowTitles.h"
 #include "platform/X11WindowTitles.h"
+#include "gui/X11Frame.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -273,10 +274,18 @@ double Hovedform::TwipsPerPixel() const {
   return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
+namespace {
+QRect ClientAreaIn(const QRect& frame, const QMargins& margins) {
+  QRect client = frame.marginsRemoved(margins);
+  client.setSize(client.size().expandedTo(QSize(1, 1)));  // never a negative size
+  return client;
+}
+}  // namespace
+
 // The stored geometry is the outer frame's, and the frame's size is known only
-// once the window manager has framed the window: until then the client area
-// takes the frame's place and size, and once framed the window is fitted to
-// it (FitFrameToDesiredSize).
+// once the window manager has framed the window. Until then the client area
+// takes the frame's place and size; once framed, the client area is placed
+// inside the asked-for frame (FitFrameToDesiredSize).
 void Hovedform::SetGeometry(GeometryKey key, float twips) {
   const int pixels = qRound(double(twips) / TwipsPerPixel());
   switch (key) {
@@ -286,27 +295,37 @@ void Hovedform::SetGeometry(GeometryKey key, float twips) {
     case GeometryKey::Height: desiredFrame_.setHeight(pixels); break;
   }
   frameFitted_ = false;
-  const QSize frame = frameGeometry().size() - size();
-  resize((desiredFrame_.size() - frame).expandedTo(QSize(1, 1)));
-  move(desiredFrame_.topLeft());
+  setGeometry(ClientAreaIn(desiredFrame_, windowHandle() ? windowHandle()->frameMargins() : QMargins()));
 }
 
+// On X11 the server is asked where the window and its frame are, and the
+// client area is placed past Qt's bookkeeping, which may still hold the
+// window manager's placement at mapping time. Elsewhere Qt's frame margins
+// serve, once known.
 void Hovedform::FitFrameToDesiredSize() {
-  if (frameFitted_ || --frameWatchesLeft_ < 0) {
+  QWindow* window = windowHandle();
+  if (frameFitted_ || !window || --frameWatchesLeft_ < 0) {
     frameWatch_.stop();
     return;
   }
-  const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  if (margins.isNull()) return;  // not framed yet, or a window manager that draws no frame
+  if (const std::optional<X11Placement> placement = X11PlacementOf(*window)) {
+    if (placement->frame.isNull()) return;  // not framed yet
+    frameFitted_ = true;
+    if (placement->Frame() != desiredFrame_)
+      X11PlaceClientArea(*window, ClientAreaIn(desiredFrame_, placement->frame));
+    return;
+  }
+  if (window->frameMargins().isNull()) return;
   frameFitted_ = true;
-  frameWatch_.stop();
-  const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
-  resize((desiredFrame_.size() - frame).expandedTo(QSize(1, 1)));
-  move(desiredFrame_.topLeft());
+  setGeometry(ClientAreaIn(desiredFrame_, window->frameMargins()));
 }
 
 float Hovedform::Geometry(GeometryKey key) const {
-  const QRect frame = frameGeometry();
+  QRect frame = frameGeometry();
+  if (const QWindow* window = windowHandle()) {
+    const std::optional<X11Placement> placement = X11PlacementOf(*window);
+    frame = placement ? placement->Frame() : window->frameGeometry();
+  }
   int pixels = 0;
   switch (key) {
     case GeometryKey::Top: pixels = frame.top(); break;

@@ -115,7 +115,7 @@ private:
   // The outer frame asked for at start-up, in pixels; the client size is fitted
   // to it once the window manager has told the frame's size.
   QRect desiredFrame_;
-  bool frameFitted_ = false;
+  bool frameFitted_ = true;  // until the start-up asks for a frame
   QTimer frameWatch_;
   int frameWatchesLeft_ = 0;
 };

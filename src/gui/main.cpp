@@ -20,7 +20,8 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   const bool parsed = parser.parse(arguments);
-  if (parsed && !parser.isSet(help) && !parser.isSet(version)) return std::nullopt;
+  const bool helpAsked = parsed && (parser.isSet(help) || parser.isSet(u"help-all"_s));
+  if (parsed && !helpAsked && !parser.isSet(version)) return std::nullopt;
 
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(u"Cantavo"_s);

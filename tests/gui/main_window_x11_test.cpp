@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, GeometryIsWrittenAtExitAndRestored) {
   // Moved by the user, then ended by the session's end (SIGTERM): the new place is kept.
   window = StartMain(program);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window).topLeft() == QPoint(200, 100); }, 5s));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == QRect(200, 100, 400, 500); }, 5s));
   ASSERT_TRUE(session.Xdotool({u"windowmove"_s, QString::number(window), u"50"_s, u"60"_s}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window).topLeft() != QPoint(200, 100); }, 5s));
   const QRect moved = session.FrameGeometry(window);
