@@ -32,6 +32,8 @@ constexpr QSize kDesignClientSize(604, 634);
 // How often, and for how long, a newly shown window looks for its frame's size.
 constexpr std::chrono::milliseconds kFrameWatchInterval{10};
 constexpr int kFrameWatches = 200;
+// How long the start-up waits for the window manager to tell the frame's size.
+constexpr std::chrono::milliseconds kFrameRequestLimit{200};
 
 // The players' windows are read over Qt's own X connection where there is one.
 std::unique_ptr<WindowTitles> MakeWindowTitles() {
@@ -282,10 +284,11 @@ QRect ClientAreaIn(const QRect& frame, const QMargins& margins) {
 }
 }  // namespace
 
-// The stored geometry is the outer frame's, and the frame's size is known only
-// once the window manager has framed the window. Until then the client area
-// takes the frame's place and size; once framed, the client area is placed
-// inside the asked-for frame (FitFrameToDesiredSize).
+// The stored geometry is the outer frame's. Where the window manager tells the
+// frame's size before the window is shown, the client area is placed in the
+// frame at once; otherwise it takes the frame's place and size until the
+// window has been framed, and is placed in the frame then
+// (FitFrameToDesiredSize), which also mends a placement that went astray.
 void Hovedform::SetGeometry(GeometryKey key, float twips) {
   const int pixels = qRound(double(twips) / TwipsPerPixel());
   switch (key) {
@@ -295,7 +298,11 @@ void Hovedform::SetGeometry(GeometryKey key, float twips) {
     case GeometryKey::Height: desiredFrame_.setHeight(pixels); break;
   }
   frameFitted_ = false;
-  setGeometry(ClientAreaIn(desiredFrame_, windowHandle() ? windowHandle()->frameMargins() : QMargins()));
+  if (!frameBeforeShowing_ && windowHandle())
+    frameBeforeShowing_ = X11FrameExtentsBeforeShowing(*windowHandle(), kFrameRequestLimit);
+  const QMargins margins = frameBeforeShowing_ ? *frameBeforeShowing_
+                                               : windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  setGeometry(ClientAreaIn(desiredFrame_, margins));
 }
 
 // On X11 the server is asked where the window and its frame are, and the

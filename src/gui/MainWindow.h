@@ -15,6 +15,7 @@
 #include "store/SettingsStore.h"
 #include "web/WebBrowser.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -116,6 +118,7 @@ private:
   // to it once the window manager has told the frame's size.
   QRect desiredFrame_;
   bool frameFitted_ = true;  // until the start-up asks for a frame
+  std::optional<QMargins> frameBeforeShowing_;  // told by the window manager before the first showing
   QTimer frameWatch_;
   int frameWatchesLeft_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "gui/X11Frame.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,34 @@ struct Freed {
   Reply* reply;
   ~Freed() { std::free(reply); }
 };
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  Freed<xcb_intern_atom_reply_t> atom{
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr)};
+  return atom.reply ? atom.reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t window) {
+  static const xcb_atom_t extentsAtom = Atom(c, "_NET_FRAME_EXTENTS");
+  Freed<xcb_get_property_reply_t> extents{
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
+  if (!extents.reply || extents.reply->format != 32 || xcb_get_property_value_length(extents.reply) != 16)
+    return std::nullopt;
+  std::uint32_t e[4];  // left, right, top, bottom
+  std::memcpy(e, xcb_get_property_value(extents.reply), sizeof e);
+  return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+}
+
+bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t feature) {
+  Freed<xcb_get_property_reply_t> supported{xcb_get_property_reply(
+      c, xcb_get_property(c, 0, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024), nullptr)};
+  if (!supported.reply || supported.reply->format != 32) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.reply));
+  const int count = xcb_get_property_value_length(supported.reply) / 4;
+  for (int i = 0; i < count; ++i)
+    if (atoms[i] == feature) return true;
+  return false;
+}
 }  // namespace
 
 std::optional<X11Placement> X11PlacementOf(const QWindow& window) {
@@ -26,28 +56,40 @@ std::optional<X11Placement> X11PlacementOf(const QWindow& window) {
   if (!c) return std::nullopt;
   const auto id = xcb_window_t(window.winId());
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  static const xcb_atom_t extentsAtom = [c] {
-    const char name[] = "_NET_FRAME_EXTENTS";
-    Freed<xcb_intern_atom_reply_t> atom{
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)};
-    return atom.reply ? atom.reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-  }();
   const auto geometryCookie = xcb_get_geometry(c, id);
   const auto originCookie = xcb_translate_coordinates(c, id, root, 0, 0);
-  const auto extentsCookie = xcb_get_property(c, 0, id, extentsAtom, XCB_ATOM_CARDINAL, 0, 4);
   Freed<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(c, geometryCookie, nullptr)};
   Freed<xcb_translate_coordinates_reply_t> origin{xcb_translate_coordinates_reply(c, originCookie, nullptr)};
-  Freed<xcb_get_property_reply_t> extents{xcb_get_property_reply(c, extentsCookie, nullptr)};
   if (!geometry.reply || !origin.reply) return std::nullopt;
 
   X11Placement placement;
   placement.client = QRect(origin.reply->dst_x, origin.reply->dst_y, geometry.reply->width, geometry.reply->height);
-  if (extents.reply && extents.reply->format == 32 && xcb_get_property_value_length(extents.reply) == 16) {
-    std::uint32_t e[4];  // left, right, top, bottom
-    std::memcpy(e, xcb_get_property_value(extents.reply), sizeof e);
-    placement.frame = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
-  }
+  placement.frame = FrameExtents(c, id).value_or(QMargins());
   return placement;
+}
+
+std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow& window, std::chrono::milliseconds limit) {
+  xcb_connection_t* c = QtConnection();
+  if (!c) return std::nullopt;
+  const auto id = xcb_window_t(window.winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+  if (!Supported(c, root, request)) return std::nullopt;
+  xcb_client_message_event_t event = {};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = id;
+  event.type = request;
+  xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+  // The answer is a property of the window; the window manager sets it at once.
+  const QDeadlineTimer deadline(limit);
+  while (true) {
+    if (std::optional<QMargins> extents = FrameExtents(c, id)) return extents;
+    if (deadline.hasExpired()) return std::nullopt;
+    QThread::msleep(1);
+  }
 }
 
 bool X11PlaceClientArea(const QWindow& window, const QRect& client) {
@@ -63,5 +105,8 @@ bool X11PlaceClientArea(const QWindow& window, const QRect& client) {
 }
 #else
 std::optional<X11Placement> X11PlacementOf(const QWindow&) { return std::nullopt; }
+std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow&, std::chrono::milliseconds) {
+  return std::nullopt;
+}
 bool X11PlaceClientArea(const QWindow&, const QRect&) { return false; }
 #endif

@@ -7,6 +7,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <chrono>
 #include <optional>
 
 class QWindow;
@@ -20,6 +21,12 @@ struct X11Placement {
 
 // nullopt when the program does not run on X11 or the window is gone.
 std::optional<X11Placement> X11PlacementOf(const QWindow& window);
+
+// The frame that the window manager will put around the window, asked for
+// before the window is first shown (_NET_REQUEST_FRAME_EXTENTS), so that it
+// can be placed in its frame at once; nullopt when not on X11, when the window
+// manager does not answer such requests, or not within `limit`.
+std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow& window, std::chrono::milliseconds limit);
 
 // Asks for the client area at `client` (root coordinates), past Qt's own
 // bookkeeping; false when not on X11.
