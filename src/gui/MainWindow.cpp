@@ -7,8 +7,8 @@
 #include "lookup/ResultsCollection.h"
 #include "lookup/SaveLyrics.h"
 #include "platform/DesktopWindowTitles.h"
-#include "platform/X11WindowTitles.h"
 #include "gui/X11Frame.h"
+#include "platform/X11WindowTitles.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -17,8 +17,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -42,6 +42,12 @@ std::unique_ptr<WindowTitles> MakeWindowTitles() {
     if (xcb_connection_t* connection = x11->connection()) return std::make_unique<X11WindowTitles>(connection);
 #endif
   return MakeDesktopWindowTitles();
+}
+
+QRect ClientAreaIn(const QRect& frame, const QMargins& margins) {
+  QRect client = frame.marginsRemoved(margins);
+  client.setSize(client.size().expandedTo(QSize(1, 1)));  // never a negative size
+  return client;
 }
 
 QString ShownText(const QString& text) {
@@ -104,11 +110,12 @@ Hovedform::Hovedform()
   // Any other way out of the program (the session ending) unloads the window too.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Hovedform::Unload);
 
-  // The native window exists from the start, so that "Always on top" is only
-  // ever a change of its state and never a new window.
   frameWatch_.setInterval(kFrameWatchInterval);
   connect(&frameWatch_, &QTimer::timeout, this, &Hovedform::FitFrameToDesiredSize);
 
+  // The native window exists from the start, so that "Always on top" is only
+  // ever a change of its state and never a new window, and so that the window
+  // manager can be asked about its frame before it is shown.
   createWinId();
   ShowState();
 }
@@ -194,9 +201,10 @@ void Hovedform::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// The window manager tells the frame's size in a property of the window, and
-// Qt reports no event when it arrives: it is looked for a few times a second
-// from the window's first showing until it is there.
+// Once shown, the window is checked to sit in its stored frame. The window
+// manager tells the frame's size in a property of the window, and Qt reports
+// no event when it arrives: it is looked for every few milliseconds from the
+// window's first showing until it is there.
 void Hovedform::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!frameFitted_ && !frameWatch_.isActive()) {
@@ -275,14 +283,6 @@ double Hovedform::TwipsPerPixel() const {
   const double dpi = shown ? shown->logicalDotsPerInch() : 96.0;
   return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
-
-namespace {
-QRect ClientAreaIn(const QRect& frame, const QMargins& margins) {
-  QRect client = frame.marginsRemoved(margins);
-  client.setSize(client.size().expandedTo(QSize(1, 1)));  // never a negative size
-  return client;
-}
-}  // namespace
 
 // The stored geometry is the outer frame's. Where the window manager tells the
 // frame's size before the window is shown, the client area is placed in the
