@@ -60,6 +60,29 @@ TEST_F(LyricsViewTest, CaptionAndViewFollowThePlayersSong) {
   EXPECT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s, 5s)) << session.Title(window).toStdString();
 }
 
+TEST_F(LyricsViewTest, DetectSongsStopsThePollAndStartsItAgain) {
+  Store(u"quiet harbour - paper moon"_s, "Paper moon\r\n");
+  Store(u"amber field - long road"_s, "Long road\r\n");
+  session.WriteSettings({{u"Online"_s, u"False"_s}});
+  FakePlayer player(u"winamp"_s, kWinampClass, u"1. quiet harbour - paper moon - Winamp"_s);
+  auto program = session.Start();
+  const GuiSession::Window window = session.WaitForMainWindow(*program);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s));
+
+  // "Detect songs" (fifth from the bottom) off: the player moves on unheard.
+  const QStringList detectSongs{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
+  ASSERT_TRUE(session.ChooseFromMenu(window, detectSongs));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"Detect"_s) == u"False"_s; }, 5s));
+  ASSERT_TRUE(player.SetTitle(u"2. amber field - long road - Winamp"_s));
+  EXPECT_FALSE(session.WaitForTitle(window, u"Amber Field - Long Road"_s, 3s));
+
+  // On again: the next poll, one interval later, finds the new song.
+  ASSERT_TRUE(session.ChooseFromMenu(window, detectSongs));
+  EXPECT_TRUE(session.WaitForTitle(window, u"Amber Field - Long Road"_s, 5s));
+  EXPECT_EQ(session.Setting(u"Detect"_s), u"True"_s);
+}
+
 TEST_F(LyricsViewTest, EditedViewIsSavedWithCrLfAndTheRuleGuardsSaveLyrics) {
   const QString path = session.LyricsFolder() + u"/quiet harbour - paper moon.mll"_s;
   Store(u"quiet harbour - paper moon"_s, "Paper moon\r\nover the harbour\r\n");

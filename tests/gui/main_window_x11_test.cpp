@@ -80,6 +80,8 @@ TEST_F(MainWindowTest, SecondCopyTellsAndEndsLeavingTheFirstAlone) {
   std::unique_ptr<GuiSession::Program> first;
   const GuiSession::Window window = StartMain(first);
   ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.Xdotool({u"windowminimize"_s, QString::number(window)}));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_HIDDEN"_s); }));
   const QString settingsBefore = session.SettingsFileText();
 
   auto second = session.Start();
@@ -89,8 +91,10 @@ TEST_F(MainWindowTest, SecondCopyTellsAndEndsLeavingTheFirstAlone) {
   ASSERT_TRUE(session.Keys({u"Return"_s}));
   EXPECT_EQ(second->WaitForExit(), 0);
 
+  // The first copy is untouched but for coming forward.
   EXPECT_TRUE(first->Running());
-  EXPECT_TRUE(session.IsViewable(window));
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.IsViewable(window); }, 5s));
+  EXPECT_FALSE(session.NetWmState(window).contains(u"_NET_WM_STATE_HIDDEN"_s));
   EXPECT_EQ(session.SettingsFileText(), settingsBefore);
 }
 
