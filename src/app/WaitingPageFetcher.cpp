@@ -5,10 +5,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
 #include <exception>
 #include <thread>
 
 namespace {
+
+// How soon a cancel by hand reaches the running download.
+constexpr std::chrono::milliseconds kCancelWatchInterval{20};
 
 // Swallows the user's input to every window while a download runs. Qt's own
 // ExcludeUserInputEvents would hold back the window manager's close request
@@ -50,16 +54,17 @@ public:
 
 }  // namespace
 
-DownloadResult CancellableDownloader::Get(const QString& address, const std::atomic<bool>* cancelled) const {
-  if (cancelled_.load()) {
-    DownloadResult refused;
-    refused.error = QStringLiteral("cancelled");
-    return refused;
-  }
-  return Downloader::Get(address, cancelled ? cancelled : &cancelled_);
-}
-
 bool WaitingPageFetcher::FetchResultPage(MainState& state) {
+  const CancelToken& cancellation = Cancellation();
+  if (cancellation.IsCancelled()) return false;
+  CancelToken& inner = inner_.Cancellation();
+  if (const auto left = cancellation.Remaining(); left != CancelToken::Clock::duration::max())
+    inner.SetDeadline(CancelToken::Clock::now() + left);
+  // Cancelled by hand while the deadline is still ahead: the running download ends.
+  const auto handOn = [&] {
+    if (cancellation.IsCancelled() && cancellation.Remaining() > CancelToken::Clock::duration::zero()) inner.Cancel();
+  };
+
   // The worker gets a state of its own: nothing on the UI thread is touched
   // while it runs, whatever the event loop delivers meanwhile.
   MainState copy = state;
@@ -67,6 +72,9 @@ bool WaitingPageFetcher::FetchResultPage(MainState& state) {
   std::exception_ptr failure;
 
   QEventLoop loop;
+  QTimer watch;
+  watch.setInterval(kCancelWatchInterval);
+  QObject::connect(&watch, &QTimer::timeout, handOn);
   std::thread worker([&] {
     try {
       fetched = inner_.FetchResultPage(copy);
@@ -78,10 +86,13 @@ bool WaitingPageFetcher::FetchResultPage(MainState& state) {
   if (hooks_.waitBegins) hooks_.waitBegins();
   {
     const UserInputBlock block;
-    // Returns early only when the application quits; the join below then
-    // waits for a download that the closing window has cancelled.
+    watch.start();
+    // Returns early only when the application quits, after the closing
+    // window has cancelled: the download is ended before it is waited for.
     loop.exec();
+    watch.stop();
   }
+  handOn();
   worker.join();
   if (hooks_.waitEnds) hooks_.waitEnds();
 

@@ -8,25 +8,8 @@
 // key can start another handler in the middle of the walk.
 
 #include "extractors/PageFetch.h"
-#include "web/Downloader.h"
 
-#include <atomic>
 #include <functional>
-
-// The real downloader with one flag of its own that ends every transfer at
-// once, running or still to come: closing the window during a walk must not
-// wait for the walk's downloads.
-class CancellableDownloader : public Downloader {
-public:
-  using Downloader::Downloader;
-
-  DownloadResult Get(const QString& address, const std::atomic<bool>* cancelled = nullptr) const override;
-  // From now on every download fails at once.
-  void CancelAll() { cancelled_.store(true); }
-
-private:
-  std::atomic<bool> cancelled_{false};
-};
 
 class WaitingPageFetcher : public PageFetcher {
 public:
@@ -41,7 +24,9 @@ public:
 
   // The inner fetch on a copy of the state, on a worker thread; the page it
   // puts into the view is copied back once it has finished. A failure thrown
-  // by the inner fetch is thrown here, on the UI thread.
+  // by the inner fetch is thrown here, on the UI thread. This fetcher's
+  // Cancellation governs the inner one's: its deadline is handed on, and a
+  // cancel by hand (the window closing) ends the running download.
   bool FetchResultPage(MainState& state) override;
 
 private:

@@ -218,7 +218,7 @@ void Hovedform::showEvent(QShowEvent* event) {
 void Hovedform::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  downloader_.CancelAll();
+  fetcher_.Cancellation().Cancel();
   Timer1_.stop();
   Form_QueryUnload(*this);
   Form_Unload(settings_, *this);

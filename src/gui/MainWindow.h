@@ -13,6 +13,7 @@
 #include "gui/SingleInstance.h"
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
+#include "web/Downloader.h"
 #include "web/WebBrowser.h"
 
 #include <QMargins>
@@ -92,7 +93,7 @@ private:
   LyricsStore store_;
   SettingsStore settings_;
   WebBrowser webgoogle_;
-  CancellableDownloader downloader_;
+  Downloader downloader_;
   WebPageFetcher pageFetcher_;
   WaitingPageFetcher fetcher_;
   QtMessageBox messages_;

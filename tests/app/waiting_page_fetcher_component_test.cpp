@@ -27,7 +27,7 @@ protected:
   WaitingPageFetcherTest() { TestApplication(); }
 
   FixtureWeb web;
-  CancellableDownloader downloader;
+  Downloader downloader;
   WebPageFetcher real{downloader};
   int waits = 0, waitsEnded = 0;
   WaitingPageFetcher fetcher{real, {[this] { ++waits; }, [this] { ++waitsEnded; }}};
@@ -51,7 +51,7 @@ TEST_F(WaitingPageFetcherTest, EventsAreDeliveredWhileTheDownloadWaitsAndCancelE
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
     // The UI thread runs the timer; once it has seen a few ticks it cancels.
-    if (++ticks == 5) downloader.CancelAll();
+    if (++ticks == 5) fetcher.Cancellation().Cancel();
   });
   ticker.start(20ms);
   const auto started = std::chrono::steady_clock::now();
@@ -60,9 +60,23 @@ TEST_F(WaitingPageFetcherTest, EventsAreDeliveredWhileTheDownloadWaitsAndCancelE
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_EQ(state.kjelde.Text, u"before"_s);
 
-  // Every download after that fails without reaching the server.
+  // Every fetch after that fails without reaching the server.
   MainState later = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
   EXPECT_FALSE(fetcher.FetchResultPage(later));
+  EXPECT_EQ(waits, 1);
+}
+
+TEST_F(WaitingPageFetcherTest, DeadlineIsHandedOnToTheDownload) {
+  MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/__stall"_s));
+  fetcher.Cancellation().SetDeadline(CancelToken::Clock::now() + 300ms);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(fetcher.FetchResultPage(state));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+
+  // A deadline moved on lets the next fetch run.
+  fetcher.Cancellation().SetDeadline(CancelToken::Clock::now() + 20s);
+  MainState next = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
+  EXPECT_TRUE(fetcher.FetchResultPage(next));
 }
 
 TEST_F(WaitingPageFetcherTest, FailureOfTheInnerFetchIsThrownOnTheUiThread) {
