@@ -7,6 +7,7 @@
 #include "lookup/ResultsCollection.h"
 #include "lookup/SaveLyrics.h"
 #include "platform/DesktopWindowTitles.h"
+#include "gui/SearchDialog.h"
 #include "gui/X11Frame.h"
 #include "platform/X11WindowTitles.h"
 
@@ -165,8 +166,19 @@ void Hovedform::BuildOptionsMenu() {
   add(menufile_, u"Help"_s, nullptr, false, [this] { menutv_Click(*this); });
 }
 
-// The search dialog opens here.
-void Hovedform::OpenSearchDialog() {}
+void Hovedform::OpenSearchDialog() { RunSearchDialogOpener(services_, *this); }
+
+void Hovedform::LeaveTopmostBand() { SetTopmost(false); }
+
+// While the dialog is open the handler that opened it is still running, so
+// poll ticks and browser reports wait until it has closed.
+void Hovedform::ShowSearchDialogModal() {
+  SearchDialog sok(state_, services_, *this, [this] {
+    ShowState();
+    SyncTimer();
+  });
+  sok.Run();
+}
 
 void Hovedform::kjelde_DblClick() { OpenSearchDialog(); }
 
@@ -196,9 +208,12 @@ void Hovedform::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) Deliver([this] { Form_Resize(isMinimized(), *this); });
 }
 
+// The program ends with its window. Qt ends it by itself only when the last
+// shown window closes, and the window may be hidden in the tray.
 void Hovedform::closeEvent(QCloseEvent* event) {
   Unload();
   event->accept();
+  QCoreApplication::quit();
 }
 
 // Once shown, the window is checked to sit in its stored frame. The window
@@ -352,16 +367,27 @@ void Hovedform::SetTopmost(bool topmost) {
   if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 
-// No notification-area icon is made yet; without one a minimized window stays
-// in the task bar, which is then the only way back to it.
+// Without a notification area no icon is made; a minimized window then stays
+// in the task bar, which is the only way back to it.
 bool Hovedform::AddTrayIcon() {
-  trayIcon_ = false;
-  return trayIcon_;
+  trayIcon_ = ::AddTrayIcon(windowIcon(), *this);
+  return trayIcon_ != nullptr;
 }
 
-bool Hovedform::TrayIconExists() const { return trayIcon_; }
+bool Hovedform::TrayIconExists() const { return trayIcon_ != nullptr; }
 
-void Hovedform::RemoveTrayIcon() { trayIcon_ = false; }
+void Hovedform::RemoveTrayIcon() { trayIcon_.reset(); }
+
+void Hovedform::TrayIcon_DblClick() { ComeForward(); }
+
+// In front, and no longer above other windows, whatever "Always on top" shows:
+// its check mark and the stored setting stay as they are.
+void Hovedform::trayopen_Click() {
+  ComeForward();
+  SetTopmost(false);
+}
+
+void Hovedform::trayexit_Click() { close(); }
 
 void Hovedform::PopupOptionsMenu() {
   ShowState();

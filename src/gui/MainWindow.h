@@ -3,6 +3,7 @@
 // the pointer, the menu marks) and routes its events to the handlers of the
 // same names. It owns the state and the real services.
 
+#include "app/SearchDialogOpener.h"
 #include "app/ShellWindow.h"
 #include "app/StartUp.h"
 #include "app/WaitingPageFetcher.h"
@@ -11,6 +12,7 @@
 #include "extractors/PageFetch.h"
 #include "gui/QtMessageBox.h"
 #include "gui/SingleInstance.h"
+#include "gui/Systray.h"
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
 #include "web/Downloader.h"
@@ -32,7 +34,7 @@ class QMenu;
 class QPlainTextEdit;
 class WindowTitles;
 
-class Hovedform : public QWidget, private ShellWindow {
+class Hovedform : public QWidget, private ShellWindow, private SearchDialogWindow, private TrayWindow {
   Q_OBJECT
 public:
   Hovedform();
@@ -70,6 +72,15 @@ private:
   void PopupOptionsMenu() override;
   void HoldLyricsView(bool held) override;
   void HideWindow() override;
+
+  // SearchDialogWindow
+  void LeaveTopmostBand() override;
+  void ShowSearchDialogModal() override;
+
+  // TrayWindow
+  void TrayIcon_DblClick() override;
+  void trayopen_Click() override;
+  void trayexit_Click() override;
 
   void BuildOptionsMenu();
   void OpenSearchDialog();
@@ -112,7 +123,7 @@ private:
   std::deque<std::function<void()>> heldBack_;
   bool tickHeldBack_ = false;
   bool unloaded_ = false;
-  bool trayIcon_ = false;
+  std::unique_ptr<Systray> trayIcon_;
   bool viewHadFocus_ = false;
 
   // The outer frame asked for at start-up, in pixels; the client size is fitted

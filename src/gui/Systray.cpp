@@ -21,10 +21,6 @@ Systray::Systray(const QIcon& icon, TrayWindow& window)
   icon_.show();
 }
 
-Systray::~Systray() { Remove(); }
-
-void Systray::Remove() { icon_.hide(); }
-
 void Systray::OnActivated(QSystemTrayIcon::ActivationReason reason) {
   if (reason == QSystemTrayIcon::DoubleClick ||
       (reason == QSystemTrayIcon::Trigger && activationIsDoubleClick_))

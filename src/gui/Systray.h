@@ -19,11 +19,8 @@ public:
 class Systray : public QObject {
   Q_OBJECT
 public:
+  // Shows the icon; it leaves the notification area with this object.
   Systray(const QIcon& icon, TrayWindow& window);
-  ~Systray() override;
-
-  // Takes the icon out of the notification area; it is not shown again.
-  void Remove();
 
 private:
   void OnActivated(QSystemTrayIcon::ActivationReason reason);

@@ -58,12 +58,30 @@ GuiSession::GuiSession() {
 }
 
 GuiSession::~GuiSession() {
-  if (windowManager_.state() != QProcess::NotRunning) {
-    windowManager_.terminate();
-    if (!windowManager_.waitForFinished(5000)) windowManager_.kill();
-    windowManager_.waitForFinished(5000);
+  for (QProcess* helper : {&tray_, &windowManager_}) {
+    if (helper->state() == QProcess::NotRunning) continue;
+    helper->terminate();
+    if (!helper->waitForFinished(5000)) helper->kill();
+    helper->waitForFinished(5000);
   }
   if (connection_) xcb_disconnect(connection_);
+}
+
+bool GuiSession::StartTray() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(u"DISPLAY"_s, QString::fromStdString(xvfb_.Display()));
+  tray_.setProcessEnvironment(environment);
+  tray_.setStandardOutputFile(QProcess::nullDevice());
+  tray_.setStandardErrorFile(QProcess::nullDevice());
+  tray_.start(u"trayer"_s, {u"--edge"_s, u"bottom"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s,
+                            u"--height"_s, u"24"_s});
+  // The tray serves the screen once it owns the screen's tray selection.
+  const std::uint32_t selection = Atom("_NET_SYSTEM_TRAY_S0");
+  return WaitUntil([&] {
+    Freed<xcb_get_selection_owner_reply_t> owner{
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr)};
+    return owner && owner->owner != XCB_NONE;
+  });
 }
 
 QString GuiSession::SettingsFile() const { return root_.path() + u"/config/Cantavo/Cantavo.conf"_s; }
@@ -92,6 +110,10 @@ QProcessEnvironment GuiSession::ProgramEnvironment() const {
   environment.insert(u"XDG_RUNTIME_DIR"_s, root_.path() + u"/runtime"_s);
   environment.insert(u"TMPDIR"_s, root_.path() + u"/tmp"_s);
   environment.remove(u"SESSION_MANAGER"_s);
+  // No session bus unless a test gives one: none is started for the program
+  // on the user's display, and no StatusNotifierItem host is found there, so
+  // the tray in use is the session's own XEmbed tray.
+  environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"disabled:"_s);
   for (auto it = extraEnv_.begin(); it != extraEnv_.end(); ++it) environment.insert(it.key(), it.value());
   return environment;
 }
@@ -305,19 +327,51 @@ bool GuiSession::ChooseFromMenu(Window window, const QStringList& keys, int x, i
   return WaitUntil([&] { return PopupMenuShown(window); }) && Keys(keys);
 }
 
-bool GuiSession::PopupMenuShown(Window owner) {
+QRect GuiSession::PopupMenu(Window owner) {
   const std::optional<std::uint32_t> pid = Cardinal(owner, "_NET_WM_PID");
   Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, rootWindow_), nullptr)};
-  if (!tree) return false;
+  if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.reply);
   for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i) {
     Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, children[i]), nullptr)};
     if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-        Cardinal(children[i], "_NET_WM_PID") == pid)
-      return true;
+        Cardinal(children[i], "_NET_WM_PID") == pid && WindowType(children[i]) != u"tooltip"_s)
+      return Geometry(children[i]);
   }
-  return false;
+  return {};
+}
+
+GuiSession::Window GuiSession::TrayIcon(const Program& program) {
+  // Depth first from the root: a docked icon is a window of the program's
+  // below trayer's own window.
+  const std::function<Window(Window, bool)> find = [&](Window window, bool inTray) -> Window {
+    if (inTray && Cardinal(window, "_NET_WM_PID") == std::uint32_t(program.Pid())) return window;
+    inTray = inTray || Property(window, "WM_CLASS", XCB_ATOM_STRING).split('\0').contains("trayer");
+    Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr)};
+    if (!tree) return 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree.reply);
+    for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i)
+      if (const Window found = find(children[i], inTray)) return found;
+    return 0;
+  };
+  return find(rootWindow_, false);
+}
+
+int GuiSession::WmState(Window window) {
+  const std::optional<std::uint32_t> state = Cardinal(window, "WM_STATE");
+  return state ? int(*state) : 0;
+}
+
+GuiSession::Window GuiSession::ActiveWindow() { return Cardinal(rootWindow_, "_NET_ACTIVE_WINDOW").value_or(0); }
+
+QRect GuiSession::Geometry(Window window) {
+  Freed<xcb_get_geometry_reply_t> geometry{
+      xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr)};
+  Freed<xcb_translate_coordinates_reply_t> origin{xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, window, rootWindow_, 0, 0), nullptr)};
+  if (!geometry || !origin) return {};
+  return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
 bool GuiSession::Keys(const QStringList& keys) {

@@ -40,6 +40,8 @@ public:
 
   // The X server and the window manager run; "" when not, with the reason.
   QString Failure() const { return failure_; }
+  // Starts trayer, an XEmbed notification area; true once it serves the screen.
+  bool StartTray();
 
   QString SettingsFile() const;  // $XDG_CONFIG_HOME/Cantavo/Cantavo.conf
   QString LyricsFolder() const;  // $XDG_DATA_HOME/Cantavo/lyrics
@@ -77,6 +79,15 @@ public:
   // Whether such a dialog is there right now.
   bool HasDialog(const Program& program, const QString& title);
 
+  // The icon the program has docked in the tray; 0 when there is none.
+  Window TrayIcon(const Program& program);
+  // The window's WM_STATE: 1 normal, 3 iconic (in the task bar), 0 withdrawn
+  // (hidden) or never managed.
+  int WmState(Window window);
+  Window ActiveWindow();
+  // The window itself, without the frame, in root coordinates.
+  QRect Geometry(Window window);
+
   QString Title(Window window);
   bool WaitForTitle(Window window, const QString& title, std::chrono::milliseconds limit = kPatience);
   QStringList NetWmState(Window window);  // atom names, e.g. "_NET_WM_STATE_ABOVE"
@@ -98,7 +109,9 @@ public:
   // Right-clicks at (x, y) of the window, then presses `keys` in the menu that opens.
   bool ChooseFromMenu(Window window, const QStringList& keys, int x = 60, int y = 60);
   // Whether a pop-up menu of the program that owns `owner` is shown.
-  bool PopupMenuShown(Window owner);
+  bool PopupMenuShown(Window owner) { return !PopupMenu(owner).isEmpty(); }
+  // Where that menu is shown; empty when it is not.
+  QRect PopupMenu(Window owner);
   // Presses keys in the window that has the input focus.
   bool Keys(const QStringList& keys);
   // The whole screen as a PNG.
@@ -122,6 +135,7 @@ private:
   Xvfb xvfb_;
   std::unique_ptr<ScopedEnv> display_;
   QProcess windowManager_;
+  QProcess tray_;
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t rootWindow_ = 0;
   QMap<QString, QString> extraEnv_;
