@@ -1,5 +1,6 @@
 // The tray icon of the real program, docked in a real XEmbed tray (trayer)
 // on a private desktop, clicked with xdotool and observed from outside.
+#include "support/FakePlayer.h"
 #include "support/GuiSession.h"
 #include "support/GuiSteps.h"
 
@@ -57,6 +58,16 @@ TEST_F(TrayIconX11Test, ASingleClickDoesNothingAndADoubleClickBringsTheWindowBac
   ClickIcon(1);
   QThread::msleep(800);  // past the double-click interval
   EXPECT_FALSE(session.IsViewable(main));
+  ClickIcon(2);
+  EXPECT_TRUE(ShownNormalInFront());
+}
+
+TEST_F(TrayIconX11Test, ADoubleClickBringsAShownWindowToTheFront) {
+  ASSERT_TRUE(Start());
+  FakePlayer other(u"other"_s, u"Other"_s, u"another program"_s);
+  ASSERT_NE(other.Window(), 0u);
+  session.Xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(other.Window())});
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.ActiveWindow() == other.Window(); }, 15s));
   ClickIcon(2);
   EXPECT_TRUE(ShownNormalInFront());
 }
