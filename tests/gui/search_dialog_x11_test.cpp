@@ -109,7 +109,7 @@ TEST_F(SearchDialogX11Test, WithoutACurrentSongTheBoxIsEmptyAndSearchDoesNothing
 }
 
 TEST_F(SearchDialogX11Test, AStoredSongIsShownAndTheNextOpeningProposesItAllSelected) {
-  ASSERT_TRUE(Store(u"metallica - one"_s, u"I can't remember anything"_s));
+  ASSERT_TRUE(Store(u"metallica - one"_s, u"Lanterns over the quiet harbour"_s));
   ASSERT_TRUE(Store(u"ac/dc - back in black"_s, u"Back in black"_s));
   ASSERT_TRUE(Start());
 

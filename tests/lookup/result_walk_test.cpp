@@ -315,14 +315,14 @@ TEST(SaveLyricsRule, AllowsSavingOnlyLyricsOfACurrentSong) {
     bool enabled;
   };
   const Case cases[] = {
-      {u"metallica - one"_s, u"I can't remember anything\r\n"_s, true},
+      {u"metallica - one"_s, u"Lanterns over the quiet harbour\r\n"_s, true},
       {u"metallica - one"_s, u""_s, true},
       {u"metallica - one"_s, u"No lyrics found on metallica - one"_s, false},
       {u"metallica - one"_s, u"No search results on metallica - one"_s, false},
       {u"metallica - one"_s, u"my notes\r\nNo lyrics found on x\r\nmore"_s, false},
       {u"metallica - one"_s, u"no lyrics found on metallica - one"_s, true},
       {u"metallica - one"_s, u"No lyrics found"_s, true},
-      {u""_s, u"I can't remember anything\r\n"_s, false},
+      {u""_s, u"Lanterns over the quiet harbour\r\n"_s, false},
       {u""_s, u""_s, false},
   };
   for (const Case& c : cases) {
