@@ -78,4 +78,8 @@ struct MainState {
   // The song key whose results page filled resultatlista; Next result only
   // continues a walk for that song.
   QString ResultsSongKey;
+
+  // The song key whose lyrics LRCLIB gave; Next result then sends the web
+  // search for that song.
+  QString LrclibSongKey;
 };

@@ -12,6 +12,7 @@ class PageFetcher;
 class MessageBox;
 class WindowTitles;
 class MprisBus;
+class LrclibSource;
 
 // The program's own session bus reader (made with the MPRIS reader).
 MprisBus& DesktopMprisBus();
@@ -24,4 +25,6 @@ struct Services {
   MessageBox& messages;
   WindowTitles& windows;
   MprisBus& mpris = DesktopMprisBus();
+  // Asked before the web search when "Use LRCLIB" is on; none: the web search only.
+  LrclibSource* lrclib = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
+#include "lookup/StartLookup.h"
 #include "lookup/WalkLog.h"
 
 #include <QString>
@@ -85,6 +86,11 @@ void TryNextResult(MainState& state, Services& services, std::span<const SiteTab
 }
 
 void menunextres_Click(MainState& state, Services& services) {
+  // LRCLIB's lyrics are one answer, not a list: the next ones come from the web.
+  if (!state.LrclibSongKey.isEmpty() && state.LrclibSongKey == state.parsa.Tag) {
+    SendWebSearch(state, services, state.parsa.Tag);
+    return;
+  }
   const ResultList& list = state.resultatlista;
   if (list.ListIndex + 1 == list.ListCount()) return;
   // The list belongs to the song whose results page filled it. Walking it on for

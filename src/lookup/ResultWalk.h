@@ -27,5 +27,6 @@ void TryNextResult(MainState& state, Services& services, std::span<const SiteTab
 void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message);
 
 // "Next result": resumes the walk after the selected entry, as long as the list
-// still belongs to the current song.
+// still belongs to the current song; after lyrics from LRCLIB, sends the web
+// search for the song instead.
 void menunextres_Click(MainState& state, Services& services);

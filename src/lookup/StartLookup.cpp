@@ -5,6 +5,7 @@
 #include "core/Services.h"
 #include "store/SettingsStore.h"
 #include "store/LyricsStore.h"
+#include "sources/LrclibSource.h"
 #include "web/Browser.h"
 
 #include <QDir>
@@ -19,13 +20,22 @@ const QString kDefaultSearchHost = QStringLiteral("www.google.com");
 // percent-encoded, from UTF-8.
 QString EncodedQueryValue(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
-LookupOutcome ShowStoredLyrics(MainState& state, const QString& path, const QString& songKey, bool fromDialog) {
+// A lookup that shows or asks for another song makes any LRCLIB answer still
+// on its way stale.
+void DropLrclibRequest(MainState& state, Services& services) {
+  if (services.lrclib) services.lrclib->Cancel();
+  state.LrclibSongKey.clear();
+}
+
+LookupOutcome ShowStoredLyrics(MainState& state, Services& services, const QString& path, const QString& songKey,
+                               bool fromDialog) {
   const LyricsStore::ReadResult file = LyricsStore::ReadLyricsFile(path);
   if (!file.ok) {
     state.kjelde.Text =
         QStringLiteral("Could not read ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.reason;
     return LookupOutcome::NothingDone;
   }
+  DropLrclibRequest(state, services);
   state.kjelde.Text = file.text;
   state.Caption = fromDialog ? QStringLiteral("Cantavo: ") + ProperCase(songKey) : ProperCase(songKey);
   if (fromDialog) state.SongBeforeSearch = state.parsa.Tag;
@@ -33,16 +43,35 @@ LookupOutcome ShowStoredLyrics(MainState& state, const QString& path, const QStr
   return LookupOutcome::FromStore;
 }
 
-LookupOutcome SendSearch(MainState& state, Services& services, const QString& songKey, bool fromDialog) {
+void SendLrclibRequest(MainState& state, Services& services, const QString& songKey) {
+  state.LrclibSongKey.clear();
+  state.parsa.Text.clear();
+  services.lrclib->Request(LrclibQueryFor(state, services, songKey));
+  state.parsa.Tag = songKey;
+  state.kjelde.MousePointer = PointerShape::Wait;
+}
+}  // namespace
+
+void SendWebSearch(MainState& state, Services& services, const QString& songKey) {
   const QString address = SearchUrlPrefix(services) + EncodedQueryValue(SearchText(songKey));
-  if (fromDialog) state.SongBeforeSearch = state.parsa.Tag;
+  DropLrclibRequest(state, services);
   state.parsa.Text.clear();
   services.webgoogle.Navigate(address);
   state.parsa.Tag = songKey;
   state.kjelde.MousePointer = PointerShape::Wait;
-  return LookupOutcome::SearchSent;
 }
-}  // namespace
+
+LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, const QString& songKey) {
+  LrclibQuery query;
+  query.baseAddress = services.settings.GetSetting(QStringLiteral("LrclibAddress"));
+  if (query.baseAddress.trimmed().isEmpty()) query.baseAddress = QString::fromLatin1(kDefaultLrclibAddress);
+  query.songKey = songKey;
+  if (state.PlayingTrack.SongKey == songKey) {
+    query.album = state.PlayingTrack.Album;
+    query.durationSeconds = LrclibDurationSeconds(state.PlayingTrack.LengthMicroseconds);
+  }
+  return query;
+}
 
 QString SearchUrlPrefix(const Services& services) {
   QString host = services.settings.GetSetting(QStringLiteral("SearchHost"));
@@ -58,7 +87,12 @@ QString SearchText(const QString& songKey) {
 
 LookupOutcome StartLookup(MainState& state, Services& services, const QString& songKey, bool fromDialog) {
   if (const std::optional<QString> path = services.store.FindLyricsFile(songKey))
-    return ShowStoredLyrics(state, *path, songKey, fromDialog);
+    return ShowStoredLyrics(state, services, *path, songKey, fromDialog);
   if (!state.menuonlinemode.Checked) return LookupOutcome::NothingDone;
-  return SendSearch(state, services, songKey, fromDialog);
+  if (fromDialog) state.SongBeforeSearch = state.parsa.Tag;
+  if (state.menulrclib.Checked && services.lrclib)
+    SendLrclibRequest(state, services, songKey);
+  else
+    SendWebSearch(state, services, songKey);
+  return LookupOutcome::SearchSent;
 }

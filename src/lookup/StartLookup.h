@@ -1,4 +1,6 @@
 #pragma once
+#include "sources/LrclibRequest.h"
+
 #include <QString>
 
 struct MainState;
@@ -13,8 +15,18 @@ QString SearchUrlPrefix(const Services& services);
 // The key without any " -", with " lyrics" appended.
 QString SearchText(const QString& songKey);
 
-// Shows the stored lyrics of the song, or sends its web search in online mode:
-// SearchUrlPrefix followed by the search text, percent-encoded as one query
-// value. A stored file that cannot be read is reported in the view instead
-// (NothingDone, caption and parsa as they were).
+// Shows the stored lyrics of the song, or in online mode asks for them: LRCLIB
+// when "Use LRCLIB" is on, else the web search, SearchUrlPrefix followed by the
+// search text, percent-encoded as one query value. Either request counts as
+// SearchSent with the same immediate effects. A stored file that cannot be read
+// is reported in the view instead (NothingDone, caption and parsa as they were).
 LookupOutcome StartLookup(MainState& state, Services& services, const QString& songKey, bool fromDialog);
+
+// Sends the web search for the song: parsa.Text "", the results page asked
+// for, parsa.Tag the key, the wait pointer. Drops a pending LRCLIB request.
+void SendWebSearch(MainState& state, Services& services, const QString& songKey);
+
+// The LRCLIB request for the song: the base address from the setting
+// "LrclibAddress" (read each time, never written), else the public service;
+// the album and the length only when the player reported them for this key.
+LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, const QString& songKey);

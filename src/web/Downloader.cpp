@@ -86,7 +86,8 @@ struct CurlListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-DownloadResult Download(const QString& address, const DownloadLimits& limits, const CancelToken* cancel) {
+DownloadResult Download(const QString& address, const DownloadLimits& limits, const QList<QByteArray>& extraHeaders,
+                        const CancelToken* cancel) {
   DownloadResult result;
   if (cancel && cancel->IsCancelled()) {
     result.error = QStringLiteral("the download was cancelled before it began");
@@ -106,6 +107,14 @@ DownloadResult Download(const QString& address, const DownloadLimits& limits, co
   }
   std::unique_ptr<curl_slist, CurlListDeleter> headers(
       curl_slist_append(nullptr, "Cache-Control: no-cache"));
+  for (const QByteArray& header : extraHeaders) {
+    curl_slist* list = curl_slist_append(headers.get(), header.constData());
+    if (!list) {
+      result.error = QStringLiteral("the request headers could not be set up");
+      return result;
+    }
+    if (!headers) headers.reset(list);  // appending to a list returns that same list
+  }
 
   Transfer transfer;
   transfer.maxBodyBytes = limits.maxBodyBytes;
@@ -161,10 +170,11 @@ DownloadResult Download(const QString& address, const DownloadLimits& limits, co
 
 }  // namespace
 
-Downloader::Downloader(DownloadLimits limits) : limits_(limits) {}
+Downloader::Downloader(DownloadLimits limits, QList<QByteArray> extraHeaders)
+    : limits_(limits), extraHeaders_(std::move(extraHeaders)) {}
 
 DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel) const {
-  DownloadResult result = Download(address, limits_, cancel);
+  DownloadResult result = Download(address, limits_, extraHeaders_, cancel);
   if (!result.ok) qCDebug(lcWeb) << "the download of" << address << "failed:" << result.error;
   return result;
 }

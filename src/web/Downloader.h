@@ -2,6 +2,7 @@
 #include "web/CancelToken.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <chrono>
 
@@ -29,7 +30,8 @@ struct DownloadResult {
 
 class Downloader {
 public:
-  explicit Downloader(DownloadLimits limits = {});
+  // `extraHeaders` ("Name: value") go with every request, besides the fixed ones.
+  explicit Downloader(DownloadLimits limits = {}, QList<QByteArray> extraHeaders = {});
   virtual ~Downloader() = default;
   // A transfer whose `cancel` token is cancelled by hand ends within about a
   // second as a failure, and one whose deadline passes ends at the deadline,
@@ -40,4 +42,5 @@ public:
 
 private:
   DownloadLimits limits_;
+  QList<QByteArray> extraHeaders_;
 };

@@ -1,0 +1,51 @@
+#include "lookup/LrclibLyrics.h"
+
+#include "core/MainState.h"
+#include "core/MessageBox.h"
+#include "core/ProperCase.h"
+#include "core/Services.h"
+#include "lookup/StartLookup.h"
+#include "sources/LrclibLookup.h"
+#include "store/LyricsStore.h"
+#include "store/SyncedLyricsFile.h"
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+
+// The synced lyrics beside the song's lyrics file, once that one is stored.
+bool StoreSyncedLyrics(Services& services, const QString& songKey, const QString& lrcText) {
+  const std::optional<QString> lyricsFile = services.store.FindLyricsFile(songKey);
+  if (!lyricsFile) return false;
+  if (const std::optional<StoreFailure> failure = WriteSyncedLyrics(*lyricsFile, lrcText)) {
+    services.messages.Show(StoreFailureMessage(*failure));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LrclibEnd lrclib_Answer(MainState& state, Services& services, const LrclibAnswer& answer) {
+  // Waiting for this answer means: this song is current and nothing has set
+  // the status since its request cleared it.
+  if (answer.songKey != state.parsa.Tag || !state.parsa.Text.isEmpty()) return LrclibEnd::Ignored;
+  if (answer.outcome != LrclibAnswer::Outcome::Found) {
+    SendWebSearch(state, services, answer.songKey);
+    return LrclibEnd::WebSearchSent;
+  }
+
+  const LrclibTrack& track = answer.track;
+  state.kjelde.Text = LrclibViewText(track);
+  state.parsa.Text = u"True"_s;
+  state.Caption = ProperCase(state.parsa.Tag);
+  bool synced = false;
+  const QString failure = services.store.WriteLyrics(state.parsa.Tag, state.kjelde.Text);
+  if (!failure.isEmpty())
+    services.messages.Show(failure);
+  else if (!track.instrumental && !track.syncedLyrics.trimmed().isEmpty())
+    synced = StoreSyncedLyrics(services, state.parsa.Tag, track.syncedLyrics);
+  state.kjelde.MousePointer = PointerShape::Default;
+  state.menunextres.Enabled = true;
+  state.LrclibSongKey = state.parsa.Tag;
+  return synced ? LrclibEnd::ShownAndSynced : LrclibEnd::Shown;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// A song's time-synced lyrics, in LRC form, beside its lyrics file: the same
+// name with ".lrc" in place of ".mll", so that players which show synced
+// lyrics find them by the song's name.
+
+#include "store/StoreFailure.h"
+
+#include <QString>
+#include <optional>
+
+// The .lrc path beside the lyrics file at `lyricsFilePath` (a ".mll" path).
+QString SyncedLyricsFilePath(const QString& lyricsFilePath);
+
+// Writes `lrcText` in UTF-8 with CR LF line ends and one CR LF at its close,
+// replacing an older file only once the new one is complete.
+std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, const QString& lrcText);
