@@ -48,6 +48,22 @@ address):
                              Content-Type "text/html; charset=NAME"
   /__headers                 text/plain: the request line and headers as received
 
+LRCLIB routes, on host lrclib.test (http://127.0.0.1:PORT/lrclib.test/api/...):
+  /api/get?artist_name=A&track_name=T[&album_name=L][&duration=S]
+                             the track of DIR/lrclib.test/tracks.json whose
+                             artist and title equal A and T (letter case and
+                             surrounding spaces ignored), with the album and a
+                             length within 2 s when given; else 404 TrackNotFound
+  /api/search?track_name=T&artist_name=A
+                             every track whose title holds T, whatever its artist
+  /api/search?q=TEXT         every track whose artist and title hold all of TEXT's words
+  /api/__requests            the LRCLIB requests received so far, as a JSON list
+                             of {"target": TARGET, "client": Lrclib-Client header}
+  A track's "fixtureGet": false keeps it out of /get; its "fixtureFault" makes
+  the route that would answer with it (/get, else /search) fail instead:
+  "503" (with Retry-After), "stall" (headers, then nothing), "malformed"
+  (a cut-off JSON text) or "slow" (the answer after half a second).
+
 Only GET and HEAD are served; HTTP/1.0 and HTTP/1.1 clients both work. CONNECT
 (https through the proxy) is refused, so https addresses cannot be faked.
 """
@@ -56,6 +72,7 @@ import argparse
 import http.server
 import io
 import ipaddress
+import json
 import mimetypes
 import os
 import posixpath
@@ -66,6 +83,7 @@ import struct
 import sys
 import re
 import threading
+import time
 import urllib.parse
 
 DEFAULT_ROOT = os.path.normpath(
@@ -145,7 +163,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve(self, send_body):
         self.send_body = send_body
         request = Request(self.path, self.headers.get("Host"))
-        if request.path.startswith("/__"):
+        if self.server.lrclib.serves(request):
+            self.lrclib(request)
+        elif request.path.startswith("/__"):
             self.fault(request)
         else:
             self.fixture(request, content_type=None)
@@ -309,6 +329,122 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200, text.encode("latin-1", "replace"), "text/plain")
 
 
+    # LRCLIB routes ----------------------------------------------------------
+
+    def lrclib(self, request):
+        fixture = self.server.lrclib
+        if request.path == "/api/__requests":
+            self.reply_json(200, fixture.requests())
+            return
+        fixture.note(self.path, self.headers.get("Lrclib-Client"))
+        query = dict(urllib.parse.parse_qsl(request.query, keep_blank_values=True))
+        if request.path == "/api/get":
+            track = fixture.get(query)
+            if track is None:
+                self.reply_json(404, {"code": 404, "name": "TrackNotFound",
+                                      "message": "Failed to find specified track"})
+            elif not self.lrclib_fault(track):
+                self.reply_json(200, LrclibFixture.public(track))
+        else:
+            named = fixture.named_in_search(query)
+            if named is None or not self.lrclib_fault(named):
+                self.reply_json(200, [LrclibFixture.public(t) for t in fixture.search(query)])
+
+    def lrclib_fault(self, track):
+        """Fails the reply as the track's fixtureFault says; False when it has none."""
+        fault = track.get("fixtureFault")
+        if fault == "503":
+            self.reply_json(503, {"code": 503, "name": "ServiceUnavailable", "message": "Try again later"},
+                            extra_headers=[("Retry-After", "30")])
+        elif fault == "stall":
+            self.fault_stall(None, "")
+        elif fault == "malformed":
+            self.reply(200, b'{"id": 7, "trackName": "Broken Rec', "application/json")
+        elif fault == "slow":
+            time.sleep(LRCLIB_SLOW_SECONDS)
+            return False
+        else:
+            return False
+        return True
+
+    def reply_json(self, status, value, extra_headers=()):
+        body = json.dumps(value, ensure_ascii=False).encode("utf-8")
+        self.reply(status, body, "application/json", extra_headers)
+
+
+# How long a "slow" LRCLIB fixture track keeps its answer back.
+LRCLIB_SLOW_SECONDS = 0.5
+
+
+class LrclibFixture:
+    """The fixture tracks behind the LRCLIB routes, and the requests they got."""
+
+    HOST = "lrclib.test"
+
+    def __init__(self, root):
+        self.path = os.path.join(root, self.HOST, "tracks.json")
+        self.lock = threading.Lock()
+        self.received = []
+
+    def serves(self, request):
+        return request.host == self.HOST and request.path in ("/api/get", "/api/search", "/api/__requests")
+
+    def note(self, target, client):
+        with self.lock:
+            self.received.append({"target": target, "client": client})
+
+    def requests(self):
+        with self.lock:
+            return list(self.received)
+
+    def tracks(self):
+        with open(self.path, encoding="utf-8") as f:
+            return json.load(f)
+
+    @staticmethod
+    def same(a, b):
+        return (a or "").strip().casefold() == (b or "").strip().casefold()
+
+    @staticmethod
+    def public(track):
+        return {k: v for k, v in track.items() if not k.startswith("fixture")}
+
+    def get(self, query):
+        for track in self.tracks():
+            if track.get("fixtureGet", True) is False:
+                continue
+            if not (self.same(track["artistName"], query.get("artist_name"))
+                    and self.same(track["trackName"], query.get("track_name"))):
+                continue
+            if "album_name" in query and not self.same(track["albumName"], query["album_name"]):
+                continue
+            if "duration" in query:
+                try:
+                    if abs(float(query["duration"]) - track["duration"]) > 2:
+                        continue
+                except ValueError:
+                    continue
+            return track
+        return None
+
+    def named_in_search(self, query):
+        """The track that a /search by artist and title names, when only /search finds it."""
+        for track in self.tracks():
+            if (track.get("fixtureGet", True) is False
+                    and self.same(track["artistName"], query.get("artist_name"))
+                    and self.same(track["trackName"], query.get("track_name"))):
+                return track
+        return None
+
+    def search(self, query):
+        if "q" in query:
+            words = query["q"].casefold().split()
+            return [t for t in self.tracks()
+                    if all(w in (t["artistName"] + " " + t["trackName"]).casefold() for w in words)]
+        title = (query.get("track_name") or "").strip().casefold()
+        return [t for t in self.tracks() if title and title in t["trackName"].casefold()]
+
+
 class FixtureServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     block_on_close = False  # a stalled reply must not hold up the stop
@@ -318,6 +454,7 @@ class FixtureServer(socketserver.ThreadingMixIn, http.server.HTTPServer):
         self.root = os.path.realpath(root)
         self.log_file = log_file
         self.log_lock = threading.Lock()
+        self.lrclib = LrclibFixture(self.root)
         super().__init__(("127.0.0.1", port), Handler)
 
     def log(self, line):
