@@ -1,7 +1,8 @@
 // cantavo-cli lookup "artist - title" [--online|--offline] [--json]: the
-// window's lookup without a window. The store first; then, in online mode, the
-// results page through the real browser and the walk through the site table,
-// storing lyrics as the window would.
+// window's lookup without a window. The store first; then, in online mode,
+// LRCLIB when the setting "UseLrclib" allows it, and the results page through
+// the real browser and the walk through the site table, storing lyrics as the
+// window would.
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "store/SettingsStore.h"
@@ -9,8 +10,10 @@
 #include "cli/StandInServices.h"
 #include "store/LyricsStore.h"
 #include "extractors/PageFetch.h"
+#include "lookup/LrclibLyrics.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
+#include "sources/LrclibSource.h"
 #include "web/Downloader.h"
 #include "web/WebBrowser.h"
 
@@ -128,18 +131,68 @@ Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& brows
   return *outcome;
 }
 
-void Print(const LookupArguments& args, Outcome outcome, const MainState& state, bool saved) {
+// Who gave the lyrics shown: "store", "lrclib" or "web"; "" when none did.
+struct Answerer {
+  QString name;
+  QString lrclibAddress;      // the LRCLIB request that answered
+  bool syncedStored = false;  // LRCLIB's synced lyrics stored beside the lyrics file
+};
+
+// Waits for LRCLIB's answer and runs its handler: its lyrics end the lookup,
+// anything else has sent the web search. nullopt when no answer came.
+std::optional<LrclibEnd> AwaitLrclibAnswer(MainState& state, Services& services, LrclibSource& lrclib,
+                                           Answerer& answerer) {
+  QEventLoop loop;
+  std::optional<LrclibEnd> end;
+  lrclib.SetAnswerHandler([&](const LrclibAnswer& answer) {
+    end = lrclib_Answer(state, services, answer);
+    if (answer.outcome == LrclibAnswer::Outcome::Failed)
+      CliErr() << "cantavo-cli lookup: LRCLIB did not answer (" << answer.reason << "); searching the web"
+               << Qt::endl;
+    answerer.lrclibAddress = answer.address;
+    loop.quit();
+  });
+  QTimer::singleShot(kOverallTimeout, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (!end) CliErr() << "cantavo-cli lookup: no answer from LRCLIB within " << kOverallTimeout.count() << " s" << Qt::endl;
+  return end;
+}
+
+Outcome AwaitLyrics(MainState& state, Services& services, WebBrowser& browser, LrclibSource& lrclib,
+                    Answerer& answerer) {
+  if (lrclib.Pending()) {
+    const std::optional<LrclibEnd> end = AwaitLrclibAnswer(state, services, lrclib, answerer);
+    if (!end) return Outcome::TimedOut;
+    if (*end != LrclibEnd::WebSearchSent) {
+      answerer.name = u"lrclib"_s;
+      answerer.syncedStored = *end == LrclibEnd::ShownAndSynced;
+      return Outcome::Found;
+    }
+  }
+  const Outcome outcome = AwaitResultsPage(state, services, browser);
+  if (outcome == Outcome::Found) answerer.name = u"web"_s;
+  return outcome;
+}
+
+void Print(const LookupArguments& args, Outcome outcome, const MainState& state, const Answerer& answerer,
+           bool saved) {
   if (!args.json) {
     const QString& text = state.kjelde.Text;
     WriteCliText(text.isEmpty() || text.endsWith(u'\n') ? text : text + u'\n');
     return;
   }
   QJsonObject object{{u"key"_s, args.songKey}, {u"outcome"_s, OutcomeName(outcome)}};
-  if (outcome == Outcome::Found) {
+  if (!answerer.name.isEmpty()) {
+    object.insert(u"answered"_s, answerer.name);
+    object.insert(u"synced_stored"_s, answerer.syncedStored);
+  }
+  if (answerer.name == "lrclib"_L1) {
+    object.insert(u"source"_s, answerer.lrclibAddress);
+  } else if (outcome == Outcome::Found) {
     object.insert(u"source"_s, state.resultatlista.SelectedText());
     object.insert(u"site"_s, state.Text2);
-    object.insert(u"saved"_s, saved);
   }
+  if (outcome == Outcome::Found) object.insert(u"saved"_s, saved);
   object.insert(u"text"_s, state.kjelde.Text);
   WriteCliText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
 }
@@ -161,20 +214,24 @@ int RunLookup(const QStringList& rawArgs) {
   WebPageFetcher fetcher(downloader);
   CollectingMessageBox messages;
   NoPlayerWindows windows;
-  Services services{store, settings, browser, fetcher, messages, windows};
+  LrclibSource lrclib;
+  Services services{store, settings, browser, fetcher, messages, windows, &lrclib};
 
   MainState state;
   state.menuonlinemode.Checked = args->online.value_or(settings.GetSetting(u"Online"_s) != "False"_L1);
+  state.menulrclib.Checked = settings.GetSetting(u"UseLrclib"_s) != "False"_L1;
 
   // The results page and the walk over its links share the one limit.
   fetcher.Cancellation().SetDeadline(std::chrono::steady_clock::now() + kOverallTimeout);
   Outcome outcome = Outcome::NothingDone;
+  Answerer answerer;
   switch (StartLookup(state, services, args->songKey, false)) {
     case LookupOutcome::FromStore:
       outcome = Outcome::Stored;
+      answerer.name = u"store"_s;
       break;
     case LookupOutcome::SearchSent:
-      outcome = AwaitResultsPage(state, services, browser);
+      outcome = AwaitLyrics(state, services, browser, lrclib, answerer);
       break;
     case LookupOutcome::NothingDone:
       // A stored file that could not be read says so in the view instead.
@@ -185,7 +242,7 @@ int RunLookup(const QStringList& rawArgs) {
   }
   // A failed save leaves the outcome as it was: the lyrics were found and are shown.
   const bool saved = ReportMessages(messages.shown);
-  Print(*args, outcome, state, saved);
+  Print(*args, outcome, state, answerer, saved);
   return outcome == Outcome::Stored || outcome == Outcome::Found ? kExitOk : kExitNegative;
 }
 

@@ -36,12 +36,16 @@ const QString kSecondGood = u"http://www.elyrics.net/read/m/mira-stonefield-lyri
 constexpr int kFirstGoodEntry = 6;  // after two engine links, a 404, a page without its end marker, two unknown keys
 constexpr int kEntries = 9;
 
-// A user's folders in a temporary place, with the fixture server as the search host.
+// A user's folders in a temporary place, with the fixture server as the search
+// host. LRCLIB is off: these tests follow the web search alone.
 struct UserFolders {
   QTemporaryDir dir;
   ScopedEnv data{"XDG_DATA_HOME", (dir.path() + u"/data"_s).toLocal8Bit()};
   ScopedEnv config{"XDG_CONFIG_HOME", (dir.path() + u"/config"_s).toLocal8Bit()};
-  UserFolders() { SettingsStore().SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s); }
+  UserFolders() {
+    SettingsStore().SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
+    SettingsStore().SaveSetting(u"UseLrclib"_s, u"False"_s);
+  }
 };
 
 QString StoredText(const QString& songKey) {

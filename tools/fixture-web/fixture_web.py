@@ -58,7 +58,7 @@ LRCLIB routes, on host lrclib.test (http://127.0.0.1:PORT/lrclib.test/api/...):
                              every track whose title holds T, whatever its artist
   /api/search?q=TEXT         every track whose artist and title hold all of TEXT's words
   /api/__requests            the LRCLIB requests received so far, as a JSON list
-                             of {"target": TARGET, "client": Lrclib-Client header}
+                             of {"target": "/api/ROUTE?QUERY", "client": Lrclib-Client header}
   A track's "fixtureGet": false keeps it out of /get; its "fixtureFault" makes
   the route that would answer with it (/get, else /search) fail instead:
   "503" (with Retry-After), "stall" (headers, then nothing), "malformed"
@@ -336,7 +336,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if request.path == "/api/__requests":
             self.reply_json(200, fixture.requests())
             return
-        fixture.note(self.path, self.headers.get("Lrclib-Client"))
+        fixture.note(request.path + ("?" + request.query if request.query else ""),
+                     self.headers.get("Lrclib-Client"))
         query = dict(urllib.parse.parse_qsl(request.query, keep_blank_values=True))
         if request.path == "/api/get":
             track = fixture.get(query)

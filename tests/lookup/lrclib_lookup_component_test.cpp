@@ -1,0 +1,377 @@
+// The lookup with "Use LRCLIB" on, on loopback: the fixture server is the
+// LRCLIB database (through "LrclibAddress"), the search host and, as the
+// proxy, every lyrics site. The real LRCLIB source, browser, page fetch,
+// extractors, store and settings, driven through the handlers the window
+// calls; and cantavo-cli lookup, end to end.
+#include "core/MainState.h"
+#include "core/Services.h"
+#include "extractors/PageFetch.h"
+#include "lookup/LrclibLyrics.h"
+#include "lookup/ResultWalk.h"
+#include "lookup/ResultsCollection.h"
+#include "lookup/StartLookup.h"
+#include "sources/LrclibSource.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
+#include "web/Downloader.h"
+#include "web/WebBrowser.h"
+#include "support/Doubles.h"
+#include "support/EventLoop.h"
+#include "support/FixtureWeb.h"
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using Outcome = LrclibAnswer::Outcome;
+
+const QString kPlain = u"lanterns of avel - quiet meridian"_s;
+const QString kPlainText =
+    u"Hold the lantern to the quiet meridian\r\nCount the hours by the tide\r\n\r\n"
+    "Every harbour keeps a candle\r\nFor the ships that never sailed"_s;
+const QString kSynced = u"Marrow Bay - Tidal Clock"_s;
+const QString kSearchOnly = u"pale orchard - saltwater hymn"_s;
+const QString kInstrumental = u"ostrel quartet - hollow stairs"_s;
+const QString kNearMiss = u"cedar and smoke - winter ledger"_s;  // the web search finds it
+const QString kSlow = u"static harbor - late train"_s;
+
+// Short enough that a stalled answer ends quickly, long enough for a loaded machine.
+DownloadLimits TestLimits() {
+  DownloadLimits limits = LrclibDownloadLimits();
+  limits.connectTimeout = 2s;
+  limits.totalTimeout = 2s;
+  return limits;
+}
+
+// A user's folders in a temporary place: the fixture server is the search host
+// and the LRCLIB database.
+struct UserFolders {
+  QTemporaryDir dir;
+  ScopedEnv data{"XDG_DATA_HOME", (dir.path() + u"/data"_s).toLocal8Bit()};
+  ScopedEnv config{"XDG_CONFIG_HOME", (dir.path() + u"/config"_s).toLocal8Bit()};
+  explicit UserFolders(const FixtureWeb& web) {
+    SettingsStore settings;
+    settings.SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
+    settings.SaveSetting(u"LrclibAddress"_s, web.UrlFor(u"lrclib.test"_s, u"/api"_s));
+  }
+};
+
+QString StoredFile(const QString& songKey, const QString& suffix) {
+  QString name = songKey;
+  name.replace(u'/', u'_');
+  QFile file(LyricsStore::DefaultLyricsFolder() + u'/' + name + suffix);
+  if (!file.open(QIODevice::ReadOnly)) return u"(not stored)"_s;
+  return QString::fromUtf8(file.readAll());
+}
+
+// The LRCLIB requests the fixture server has received, in order: their
+// routes with the query as sent, and the client header each one carried.
+QJsonArray LrclibRequests(const FixtureWeb& web) {
+  const DownloadResult result = Downloader().Get(web.UrlFor(u"lrclib.test"_s, u"/api/__requests"_s));
+  return QJsonDocument::fromJson(result.body).array();
+}
+
+QStringList Targets(const QJsonArray& requests) {
+  QStringList targets;
+  for (const QJsonValue& request : requests) targets.append(request[u"target"_s].toString());
+  return targets;
+}
+
+class LrclibRoadTest : public ::testing::Test {
+protected:
+  LrclibRoadTest() {
+    TestApplication();
+    QDir().mkpath(store.Folder());
+    state.menuonlinemode.Checked = true;
+    state.menulrclib.Checked = true;
+    // Wired as the window wires them.
+    browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
+      webgoogle_DocumentComplete(state, services, source, address);
+    });
+    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+    lrclib.SetAnswerHandler([this](const LrclibAnswer& answer) {
+      answers.append(answer);
+      ends.append(lrclib_Answer(state, services, answer));
+    });
+  }
+
+  // Starts the lookup as the poll does, checks its immediate effects, and waits
+  // until LRCLIB and any web search it led to have been handled.
+  void LookUp(const QString& songKey) {
+    const QString shown = state.kjelde.Text;
+    const QString caption = state.Caption;
+    ASSERT_EQ(StartLookup(state, services, songKey, false), LookupOutcome::SearchSent);
+    EXPECT_EQ(state.parsa.Text, QString());
+    EXPECT_EQ(state.parsa.Tag, songKey);
+    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+    EXPECT_EQ(state.kjelde.Text, shown);
+    EXPECT_EQ(state.Caption, caption);
+    EXPECT_TRUE(lrclib.Pending());
+    EXPECT_FALSE(browser.Busy());
+    ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !browser.Busy(); }));
+  }
+
+  void ExpectShownFromLrclib(const QString& songKey, const QString& text, const QString& caption) {
+    EXPECT_EQ(state.kjelde.Text, text);
+    EXPECT_EQ(state.parsa.Text, u"True"_s);
+    EXPECT_EQ(state.parsa.Tag, songKey);
+    EXPECT_EQ(state.Caption, caption);
+    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+    EXPECT_TRUE(state.menunextres.Enabled);
+    EXPECT_EQ(StoredFile(songKey, u".mll"_s), text + u"\r\n"_s);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+  }
+
+  FixtureWeb web;
+  ScopedProxy proxy{web.ProxyUrl()};
+  UserFolders folders{web};
+  LyricsStore store{LyricsStore::DefaultLyricsFolder()};
+  SettingsStore settings;
+  WebBrowser browser;
+  Downloader downloader;
+  WebPageFetcher fetcher{downloader};
+  RecordingMessageBox messages;
+  FakeWindowTitles windows;
+  LrclibSource lrclib{TestLimits()};
+  Services services{store, settings, browser, fetcher, messages, windows, &lrclib};
+  MainState state;
+  QList<LrclibAnswer> answers;
+  QList<LrclibEnd> ends;
+};
+
+TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch) {
+  state.kjelde.Text = u"previous lyrics"_s;
+  state.PlayingTrack = {kPlain, u"Meridian Lines"_s, 214'300'000};
+  LookUp(kPlain);
+
+  ASSERT_EQ(ends, QList{LrclibEnd::Shown});
+  ExpectShownFromLrclib(kPlain, kPlainText, u"Lanterns Of Avel - Quiet Meridian"_s);
+  EXPECT_EQ(StoredFile(kPlain, u".lrc"_s), u"(not stored)"_s);
+  const QJsonArray requests = LrclibRequests(web);
+  ASSERT_EQ(requests.size(), 1);
+  EXPECT_EQ(requests[0][u"target"_s].toString(),
+            u"/api/get?artist_name=lanterns%20of%20avel&track_name=quiet%20meridian"
+            "&album_name=Meridian%20Lines&duration=214"_s);
+  EXPECT_EQ(requests[0][u"client"_s].toString(), u"Cantavo 0.8"_s);
+
+  // No results page is served for this song: the web search ends at once.
+  menunextres_Click(state, services);
+  EXPECT_EQ(state.parsa.Text, QString());
+  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+  EXPECT_TRUE(browser.Busy());
+  ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
+  EXPECT_EQ(state.kjelde.Text, u"No search results on "_s + kPlain);
+  EXPECT_EQ(LrclibRequests(web).size(), 1);
+}
+
+TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
+  state.PlayingTrack = {u"lanterns of avel - another song"_s, u"Meridian Lines"_s, 214'000'000};
+  LookUp(kPlain);
+  EXPECT_EQ(Targets(LrclibRequests(web)),
+            QStringList{u"/api/get?artist_name=lanterns%20of%20avel&track_name=quiet%20meridian"_s});
+  EXPECT_EQ(ends, QList{LrclibEnd::Shown});
+}
+
+TEST_F(LrclibRoadTest, FoundOnlyBySearchTakesTheResultNamingArtistAndTitle) {
+  LookUp(kSearchOnly);
+
+  ASSERT_EQ(ends, QList{LrclibEnd::Shown});
+  ExpectShownFromLrclib(kSearchOnly,
+                        u"Sing the saltwater hymn\r\nLow and slow across the bay\r\n"
+                        "Let the orchard keep its secrets\r\nTill the blossoms blow away"_s,
+                        u"Pale Orchard - Saltwater Hymn"_s);
+  EXPECT_EQ(Targets(LrclibRequests(web)),
+            (QStringList{u"/api/get?artist_name=pale%20orchard&track_name=saltwater%20hymn"_s,
+                         u"/api/search?track_name=saltwater%20hymn&artist_name=pale%20orchard"_s}));
+}
+
+TEST_F(LrclibRoadTest, NearMissesAreRefusedAndTheWebSearchFindsTheLyrics) {
+  LookUp(kNearMiss);
+
+  ASSERT_EQ(ends, QList{LrclibEnd::WebSearchSent});
+  EXPECT_EQ(answers[0].outcome, Outcome::NotFound);
+  EXPECT_EQ(LrclibRequests(web).size(), 2);
+  EXPECT_EQ(state.parsa.Text, u"True"_s);
+  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_EQ(state.Text2, u"lyricsondemand"_s);
+  EXPECT_EQ(StoredFile(kNearMiss, u".mll"_s), state.kjelde.Text + u"\r\n"_s);
+  EXPECT_TRUE(state.LrclibSongKey.isEmpty());
+}
+
+// The web search that follows LRCLIB's refusal must not record the song itself.
+TEST_F(LrclibRoadTest, ASearchFromTheDialogRecordsThePreviousSongOnce) {
+  state.parsa.Tag = u"previous - song"_s;
+  ASSERT_EQ(StartLookup(state, services, kNearMiss, true), LookupOutcome::SearchSent);
+  EXPECT_EQ(state.SongBeforeSearch, u"previous - song"_s);
+  ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !browser.Busy(); }));
+  EXPECT_EQ(ends, QList{LrclibEnd::WebSearchSent});
+  EXPECT_EQ(state.parsa.Text, u"True"_s);
+  EXPECT_EQ(state.SongBeforeSearch, u"previous - song"_s);
+}
+
+TEST_F(LrclibRoadTest, InstrumentalIsShownAndStoredSoItIsNotLookedUpAgain) {
+  LookUp(kInstrumental);
+  ASSERT_EQ(ends, QList{LrclibEnd::Shown});
+  ExpectShownFromLrclib(kInstrumental, u"[Instrumental]"_s, u"Ostrel Quartet - Hollow Stairs"_s);
+
+  state.parsa.Tag = u"some - other song"_s;
+  EXPECT_EQ(StartLookup(state, services, kInstrumental, false), LookupOutcome::FromStore);
+  EXPECT_EQ(state.kjelde.Text, u"[Instrumental]\r\n"_s);
+  EXPECT_FALSE(lrclib.Pending());
+  EXPECT_EQ(LrclibRequests(web).size(), 1);
+}
+
+TEST_F(LrclibRoadTest, SyncedLyricsAreStoredBesideTheLyricsFile) {
+  LookUp(kSynced);
+
+  ASSERT_EQ(ends, QList{LrclibEnd::ShownAndSynced});
+  ExpectShownFromLrclib(kSynced,
+                        u"The tidal clock is turning\r\nSalt upon the café stair\r\n"
+                        "We read the moon like paper\r\nAnd the paper isn't there"_s,
+                        u"Marrow Bay - Tidal Clock"_s);
+  QFile lrc(LyricsStore::DefaultLyricsFolder() + u"/Marrow Bay - Tidal Clock.lrc"_s);
+  ASSERT_TRUE(lrc.open(QIODevice::ReadOnly));
+  EXPECT_EQ(lrc.readAll(),
+            "[00:12.40] The tidal clock is turning\r\n[00:17.85] Salt upon the caf\xc3\xa9 stair\r\n"
+            "[00:23.10] We read the moon like paper\r\n[00:28.64] And the paper isn't there\r\n[00:34.00] \r\n");
+}
+
+TEST_F(LrclibRoadTest, EachFailureSendsTheWebSearchWithinItsTimeOut) {
+  struct Case {
+    QString songKey;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {u"nobody here - no such song"_s, Outcome::NotFound},     // 404, then an empty search
+      {u"static harbor - busy signal"_s, Outcome::Failed},      // 503 with Retry-After
+      {u"static harbor - dead air"_s, Outcome::Failed},         // headers, then nothing
+      {u"static harbor - broken record"_s, Outcome::NotFound},  // malformed JSON from /get
+      {u"static harbor - scratched disc"_s, Outcome::NotFound}, // malformed JSON from /search
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.songKey.toStdString());
+    const qsizetype before = answers.size();
+    QElapsedTimer clock;
+    clock.start();
+    LookUp(c.songKey);
+    ASSERT_EQ(answers.size(), before + 1);
+    EXPECT_EQ(answers.last().outcome, c.outcome) << answers.last().reason.toStdString();
+    EXPECT_EQ(ends.last(), LrclibEnd::WebSearchSent);
+    // One request's whole time-out at most (the stall), and the web search's answer.
+    EXPECT_LT(clock.elapsed(), (TestLimits().totalTimeout + 2s).count());
+    // No results page is served for these songs: the web search ends at once.
+    EXPECT_EQ(state.kjelde.Text, u"No search results on "_s + c.songKey);
+    EXPECT_EQ(StoredFile(c.songKey, u".mll"_s), u"(not stored)"_s);
+  }
+}
+
+TEST_F(LrclibRoadTest, AnAnswerForASongNoLongerLookedUpChangesNothing) {
+  // Another song from the store while the slow answer is on its way.
+  ASSERT_TRUE(store.WriteLyrics(u"stored - song"_s, u"stored lyrics"_s).isEmpty());
+  ASSERT_EQ(StartLookup(state, services, kSlow, false), LookupOutcome::SearchSent);
+  ASSERT_EQ(StartLookup(state, services, u"stored - song"_s, false), LookupOutcome::FromStore);
+  SpinFor(1500ms);
+  EXPECT_TRUE(ends.isEmpty());
+  EXPECT_EQ(state.kjelde.Text, u"stored lyrics\r\n"_s);
+  EXPECT_EQ(state.parsa.Tag, u"stored - song"_s);
+
+  // Another song found by LRCLIB while the slow answer is on its way.
+  ASSERT_EQ(StartLookup(state, services, kSlow, false), LookupOutcome::SearchSent);
+  LookUp(kPlain);
+  SpinFor(1000ms);
+  EXPECT_EQ(ends, QList{LrclibEnd::Shown});
+  EXPECT_EQ(state.kjelde.Text, kPlainText);
+  EXPECT_EQ(StoredFile(kSlow, u".mll"_s), u"(not stored)"_s);
+
+  // Even an answer that did get through is dropped when it names another song.
+  const MainState before = state;
+  LrclibAnswer late{kSlow, Outcome::Found, {}, {}, {}};
+  late.track.plainLyrics = u"The late train's lyrics"_s;
+  state.parsa.Text.clear();
+  EXPECT_EQ(lrclib_Answer(state, services, late), LrclibEnd::Ignored);
+  EXPECT_EQ(state.kjelde.Text, before.kjelde.Text);
+  EXPECT_EQ(state.Caption, before.Caption);
+  EXPECT_FALSE(browser.Busy());
+}
+
+TEST_F(LrclibRoadTest, OnlineModeOffSendsNothing) {
+  state.menuonlinemode.Checked = false;
+  EXPECT_EQ(StartLookup(state, services, kPlain, false), LookupOutcome::NothingDone);
+  EXPECT_FALSE(lrclib.Pending());
+  EXPECT_FALSE(browser.Busy());
+  SpinFor(300ms);
+  EXPECT_TRUE(LrclibRequests(web).isEmpty());
+  EXPECT_EQ(browser.LocationURL(), u"http:///"_s);
+}
+
+TEST_F(LrclibRoadTest, UseLrclibOffGoesStraightToTheWebSearch) {
+  state.menulrclib.Checked = false;
+  ASSERT_EQ(StartLookup(state, services, kNearMiss, false), LookupOutcome::SearchSent);
+  EXPECT_FALSE(lrclib.Pending());
+  EXPECT_TRUE(browser.Busy());
+  ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
+  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(LrclibRequests(web).isEmpty());
+  EXPECT_TRUE(ends.isEmpty());
+}
+
+struct CliRun {
+  int exitCode;
+  QJsonObject json;
+};
+
+CliRun RunCliLookup(const QStringList& args) {
+  QProcess cli;
+  cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  cli.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), QStringList{u"lookup"_s} + args);
+  if (!cli.waitForFinished(60'000)) return {-1, {}};
+  return {cli.exitCode(), QJsonDocument::fromJson(cli.readAllStandardOutput()).object()};
+}
+
+TEST(CliLrclibLookup, SaysWhichSourceAnsweredAndWhetherSyncedLyricsWereStored) {
+  FixtureWeb web;
+  ScopedProxy proxy{web.ProxyUrl()};
+  UserFolders folders{web};
+  struct Case {
+    QString songKey;
+    QStringList options;
+    QString outcome;
+    QString answered;
+    bool syncedStored;
+  };
+  const Case cases[] = {
+      {kSynced, {}, u"found"_s, u"lrclib"_s, true},
+      {kSynced, {u"--offline"_s}, u"stored"_s, u"store"_s, false},
+      {kPlain, {}, u"found"_s, u"lrclib"_s, false},
+      {kNearMiss, {}, u"found"_s, u"web"_s, false},
+      {u"static harbor - busy signal"_s, {}, u"no-results"_s, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.songKey.toStdString());
+    const CliRun run = RunCliLookup(QStringList{c.songKey, u"--json"_s} + c.options);
+    EXPECT_EQ(run.json[u"outcome"_s].toString(), c.outcome);
+    EXPECT_EQ(run.json[u"answered"_s].toString(), c.answered);
+    EXPECT_EQ(run.json[u"synced_stored"_s].toBool(), c.syncedStored);
+  }
+  EXPECT_NE(StoredFile(kSynced, u".lrc"_s), u"(not stored)"_s);
+
+  SettingsStore().SaveSetting(u"UseLrclib"_s, u"False"_s);
+  const qsizetype asked = LrclibRequests(web).size();
+  const CliRun web_only = RunCliLookup({u"marrow bay - another tide"_s, u"--json"_s});
+  EXPECT_EQ(web_only.json[u"outcome"_s].toString(), u"no-results"_s);
+  EXPECT_EQ(LrclibRequests(web).size(), asked);
+}
+
+}  // namespace
