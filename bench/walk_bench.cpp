@@ -3,10 +3,19 @@
 // markers) and then a good one, each fetched over loopback from the fixture
 // server acting as the proxy, the lyrics extracted and stored. Reported as
 // medians over repetitions, for the whole walk and per link tried.
+// And from a song change to lyrics shown with LRCLIB's answer: the poll reads
+// the new song, the lookup asks the fixture server's LRCLIB routes, the answer
+// comes back to the event loop and the lyrics are shown and stored.
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
+#include "lookup/LrclibLyrics.h"
+#include "lookup/PollPlayer.h"
 #include "lookup/ResultsCollection.h"
+#include "sources/LrclibSource.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
+#include "store/SyncedLyricsFile.h"
 #include "web/Downloader.h"
 #include "web/WebBrowser.h"
 #include "support/Doubles.h"
@@ -15,8 +24,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -88,6 +100,57 @@ void BM_WalkToLyrics(benchmark::State& bench) {
 }
 
 BENCHMARK(BM_WalkToLyrics)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A song LRCLIB's /get finds, with plain and synced lyrics.
+const QString kLrclibSong = u"Marrow Bay - Tidal Clock"_s;
+
+void BM_SongChangeToLrclibLyrics(benchmark::State& bench) {
+  if (!server || server->Port() == 0) {
+    bench.SkipWithError("the fixture server did not start");
+    return;
+  }
+  TestServices t;
+  t.settings.SaveSetting(u"LrclibAddress"_s, u"http://127.0.0.1:%1/lrclib.test/api"_s.arg(server->Port()));
+  LrclibSource lrclib;
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, &lrclib};
+  MainState state;
+  state.menuonlinemode.Checked = true;
+  state.menulrclib.Checked = true;
+  state.menuxmplay.Checked = true;
+  QEventLoop loop;
+  lrclib.SetAnswerHandler([&](const LrclibAnswer& answer) {
+    lrclib_Answer(state, services, answer);
+    loop.quit();
+  });
+  QTimer giveUp;  // only a fault of ours would reach it
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    const QString lyricsFile = t.store.LyricsFilePath(kLrclibSong);
+    QFile::remove(lyricsFile);
+    QFile::remove(SyncedLyricsFilePath(lyricsFile));
+    state.parsa.Tag = u"some - other song"_s;
+    t.windows.SetWindow(u"XMPLAY-MAIN"_s, kLrclibSong);
+    bench.ResumeTiming();
+
+    PollPlayer(state, services);
+    giveUp.start(20'000);
+    loop.exec();
+    giveUp.stop();
+    if (state.parsa.Text != u"True"_s || state.parsa.Tag != kLrclibSong) {
+      bench.SkipWithError("the song change did not end with LRCLIB's lyrics shown");
+      return;
+    }
+  }
+}
+
+BENCHMARK(BM_SongChangeToLrclibLyrics)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
