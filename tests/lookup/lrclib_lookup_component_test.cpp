@@ -248,6 +248,17 @@ TEST_F(LrclibRoadTest, SyncedLyricsAreStoredBesideTheLyricsFile) {
             "[00:23.10] We read the moon like paper\r\n[00:28.64] And the paper isn't there\r\n[00:34.00] \r\n");
 }
 
+TEST_F(LrclibRoadTest, ASyncedFileThatCannotBeWrittenIsReportedAndTheLyricsStayShownAndStored) {
+  ASSERT_TRUE(QDir(store.Folder()).mkdir(u"Marrow Bay - Tidal Clock.lrc"_s));
+  LookUp(kSynced);
+
+  ASSERT_EQ(ends, QList{LrclibEnd::Shown});
+  EXPECT_EQ(messages.shown, QStringList{u"Path/File access error75ww"_s});
+  EXPECT_EQ(state.parsa.Text, u"True"_s);
+  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+  EXPECT_EQ(StoredFile(kSynced, u".mll"_s), state.kjelde.Text + u"\r\n"_s);
+}
+
 TEST_F(LrclibRoadTest, EachFailureSendsTheWebSearchWithinItsTimeOut) {
   struct Case {
     QString songKey;
