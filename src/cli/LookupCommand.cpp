@@ -154,7 +154,8 @@ std::optional<LrclibEnd> AwaitLrclibAnswer(MainState& state, Services& services,
   });
   QTimer::singleShot(kOverallTimeout, &loop, &QEventLoop::quit);
   loop.exec();
-  if (!end) CliErr() << "cantavo-cli lookup: no answer from LRCLIB within " << kOverallTimeout.count() << " s" << Qt::endl;
+  if (!end)
+    CliErr() << "cantavo-cli lookup: no answer from LRCLIB within " << kOverallTimeout.count() << " s" << Qt::endl;
   return end;
 }
 
