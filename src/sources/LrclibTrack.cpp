@@ -73,8 +73,9 @@ std::optional<QList<LrclibTrack>> ParseLrclibTrackList(const QByteArray& json) {
   return tracks;
 }
 
+
 bool HasLyrics(const LrclibTrack& track) {
-  return track.instrumental || !track.plainLyrics.trimmed().isEmpty() || !track.syncedLyrics.trimmed().isEmpty();
+  return track.instrumental || !LrclibViewText(track).trimmed().isEmpty();
 }
 
 QString FoldedName(const QString& name) { return name.simplified().toCaseFolded(); }

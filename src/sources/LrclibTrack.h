@@ -30,8 +30,8 @@ std::optional<LrclibTrack> ParseLrclibTrack(const QByteArray& json);
 // not an array. Elements that are not track objects are left out.
 std::optional<QList<LrclibTrack>> ParseLrclibTrackList(const QByteArray& json);
 
-// True when the track gives something to show: it is instrumental, or it has
-// plain or synced lyrics.
+// True when the track gives something to show: it is instrumental, or its
+// plain lyrics, or its synced ones without their time stamps, hold text.
 bool HasLyrics(const LrclibTrack& track);
 
 // Names compared as people read them: Unicode case folding, white space

@@ -87,6 +87,8 @@ TEST(LrclibMatch, TakesTheFirstTrackNamingBothArtistAndTitleWithLyrics) {
        {Track(u"A"_s, u"B"_s, u"  \n"_s), Track(u"A"_s, u"B"_s, u"found"_s)}, 1},
       {"an instrumental counts", {u"A"_s, u"B"_s}, {Track(u"A"_s, u"B"_s, {}, true)}, 0},
       {"synced lyrics alone count", {u"A"_s, u"B"_s}, {Track(u"A"_s, u"B"_s, {}, false, u"[00:01.00] x"_s)}, 0},
+      {"time stamps without words do not", {u"A"_s, u"B"_s},
+       {Track(u"A"_s, u"B"_s, {}, false, u"[ar: A]\n[00:01.00] \n[00:02.00]"_s)}, -1},
       {"empty list", {u"A"_s, u"B"_s}, {}, -1},
   };
   for (const Case& c : cases) {
