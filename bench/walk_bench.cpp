@@ -112,7 +112,7 @@ void BM_SongChangeToLrclibLyrics(benchmark::State& bench) {
   TestServices t;
   t.settings.SaveSetting(u"LrclibAddress"_s, u"http://127.0.0.1:%1/lrclib.test/api"_s.arg(server->Port()));
   LrclibSource lrclib;
-  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, &lrclib};
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, t.mpris, &lrclib};
   MainState state;
   state.menuonlinemode.Checked = true;
   state.menulrclib.Checked = true;

@@ -216,7 +216,7 @@ int RunLookup(const QStringList& rawArgs) {
   CollectingMessageBox messages;
   NoPlayerWindows windows;
   LrclibSource lrclib;
-  Services services{store, settings, browser, fetcher, messages, windows, &lrclib};
+  Services services{store, settings, browser, fetcher, messages, windows, DesktopMprisBus(), &lrclib};
 
   MainState state;
   state.menuonlinemode.Checked = args->online.value_or(settings.GetSetting(u"Online"_s) != "False"_L1);

@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
 #include "lookup/LrclibLyrics.h"
+#include "lookup/PollPlayer.h"
 #include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
@@ -144,8 +145,9 @@ protected:
   WebPageFetcher fetcher{downloader};
   RecordingMessageBox messages;
   FakeWindowTitles windows;
+  FakeMprisBus mpris;
   LrclibSource lrclib{TestLimits()};
-  Services services{store, settings, browser, fetcher, messages, windows, &lrclib};
+  Services services{store, settings, browser, fetcher, messages, windows, mpris, &lrclib};
   MainState state;
   QList<LrclibAnswer> answers;
   QList<LrclibEnd> ends;
@@ -153,7 +155,6 @@ protected:
 
 TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch) {
   state.kjelde.Text = u"previous lyrics"_s;
-  state.PlayingTrack = {kPlain, u"Meridian Lines"_s, 214'300'000};
   LookUp(kPlain);
 
   ASSERT_EQ(ends, QList{LrclibEnd::Shown});
@@ -162,8 +163,7 @@ TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch)
   const QJsonArray requests = LrclibRequests(web);
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(requests[0][u"target"_s].toString(),
-            u"/api/get?artist_name=lanterns%20of%20avel&track_name=quiet%20meridian"
-            "&album_name=Meridian%20Lines&duration=214"_s);
+            u"/api/get?artist_name=lanterns%20of%20avel&track_name=quiet%20meridian"_s);
   EXPECT_EQ(requests[0][u"client"_s].toString(), u"Cantavo 0.8"_s);
 
   // No results page is served for this song: the web search ends at once.
@@ -177,11 +177,24 @@ TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch)
 }
 
 TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
-  state.PlayingTrack = {u"lanterns of avel - another song"_s, u"Meridian Lines"_s, 214'000'000};
-  LookUp(kPlain);
+  // The MPRIS player's song, read by the poll: its album and length go along.
+  state.menumpris.Checked = true;
+  mpris.players = {{u"org.mpris.MediaPlayer2.fake"_s, u":1.7"_s, u"Playing"_s, {u"Lanterns of Avel"_s},
+                    u"Quiet Meridian"_s, u"Meridian Lines"_s, 214'300'000}};
+  PollPlayer(state, services);
+  ASSERT_EQ(state.parsa.Tag, u"Lanterns of Avel - Quiet Meridian"_s);
+  ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending(); }));
+  ASSERT_EQ(ends, QList{LrclibEnd::Shown});
+
+  // A song typed in the dialog while the player plays another: neither goes along.
+  ASSERT_TRUE(QFile::remove(store.LyricsFilePath(u"Lanterns of Avel - Quiet Meridian"_s)));
+  ASSERT_EQ(StartLookup(state, services, u"lanterns of avel - quiet meridian"_s, true), LookupOutcome::SearchSent);
+  ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending(); }));
   EXPECT_EQ(Targets(LrclibRequests(web)),
-            QStringList{u"/api/get?artist_name=lanterns%20of%20avel&track_name=quiet%20meridian"_s});
-  EXPECT_EQ(ends, QList{LrclibEnd::Shown});
+            (QStringList{u"/api/get?artist_name=Lanterns%20of%20Avel&track_name=Quiet%20Meridian"
+                         "&album_name=Meridian%20Lines&duration=214"_s,
+                         u"/api/get?artist_name=lanterns%20of%20avel&track_name=quiet%20meridian"_s}));
+  EXPECT_EQ(ends, (QList{LrclibEnd::Shown, LrclibEnd::Shown}));
 }
 
 TEST_F(LrclibRoadTest, FoundOnlyBySearchTakesTheResultNamingArtistAndTitle) {
