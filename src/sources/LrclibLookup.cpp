@@ -6,7 +6,7 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-Q_LOGGING_CATEGORY(lcLrclib, "cantavo.lrclib")
+Q_LOGGING_CATEGORY(lcLrclib, "cantavo.lrclib", QtInfoMsg)
 
 constexpr qint64 kLargestAnswerBytes = 2 * 1024 * 1024;
 

@@ -19,6 +19,7 @@
 #include "support/Doubles.h"
 #include "support/EventLoop.h"
 #include "support/FixtureWeb.h"
+#include "support/QStringPrinter.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 using namespace Qt::Literals::StringLiterals;

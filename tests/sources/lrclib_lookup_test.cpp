@@ -2,12 +2,12 @@
 // downloader that serves canned answers by address.
 #include "sources/LrclibLookup.h"
 
+#include "support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
 #include <QStringList>
-
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 using namespace Qt::Literals::StringLiterals;

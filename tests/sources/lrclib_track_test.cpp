@@ -3,9 +3,9 @@
 #include "sources/LrclibRequest.h"
 #include "sources/LrclibTrack.h"
 
-#include <gtest/gtest.h>
+#include "support/QStringPrinter.h"
 
-static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+#include <gtest/gtest.h>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;

@@ -1,5 +1,6 @@
 // The .lrc file beside a lyrics file, in a real temporary folder.
 #include "store/SyncedLyricsFile.h"
+#include "support/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
