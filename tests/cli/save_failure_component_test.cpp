@@ -30,14 +30,15 @@ void Put(const QString& path, const QByteArray& bytes) {
 
 // The fixture web with one results page for every search, which leads to one
 // lyrics page, so that any song key is found. (The walk takes a results page's
-// last link for the engine's own and never tries it.)
+// last link for the engine's own and never tries it.) LRCLIB is off: the web
+// search alone finds the lyrics.
 class SaveFailure : public testing::Test {
 protected:
   void SetUp() override {
     Put(root.filePath(u"search.cantavo.test/pda"_s),
         "<a href=\"http://" + kLyricsPage.toUtf8() + "\">the lyrics</a><a href=\"/next\">next</a>");
     Put(root.filePath(kLyricsPage), page);
-    Put(home.filePath(u"config/Cantavo/Cantavo.conf"_s), "[Settings]\nSearchHost=search.cantavo.test\n");
+    Put(home.filePath(u"config/Cantavo/Cantavo.conf"_s), "[Settings]\nSearchHost=search.cantavo.test\nUseLrclib=False\n");
     start.environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     start.environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
   }
