@@ -26,8 +26,8 @@ LrclibAnswer Failure(const LrclibQuery& query, const QString& address, const Dow
 }
 
 LrclibAnswer FromSearch(const LrclibQuery& query, const Downloader& downloader, const QString& address,
-                        const std::atomic<bool>* cancelled, const std::optional<SongKeyParts>& song) {
-  const DownloadResult result = downloader.Get(address, cancelled);
+                        const CancelToken* cancel, const std::optional<SongKeyParts>& song) {
+  const DownloadResult result = downloader.Get(address, cancel);
   if (!result.ok) return Failure(query, address, result);
   const std::optional<QList<LrclibTrack>> tracks = ParseLrclibTrackList(result.body);
   if (!tracks) return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"the answer is not a list of tracks"_s);
@@ -49,13 +49,13 @@ DownloadLimits LrclibDownloadLimits() {
 
 QByteArray LrclibClientHeader() { return "Lrclib-Client: Cantavo " CANTAVO_VERSION; }
 
-LrclibAnswer LookUpLrclib(const Downloader& downloader, const LrclibQuery& query, const std::atomic<bool>* cancelled) {
+LrclibAnswer LookUpLrclib(const Downloader& downloader, const LrclibQuery& query, const CancelToken* cancel) {
   const std::optional<SongKeyParts> song = SplitSongKey(query.songKey);
-  if (!song) return FromSearch(query, downloader, LrclibTextSearchAddress(query), cancelled, std::nullopt);
+  if (!song) return FromSearch(query, downloader, LrclibTextSearchAddress(query), cancel, std::nullopt);
 
   const QString address = LrclibGetAddress(query, *song);
-  const DownloadResult result = downloader.Get(address, cancelled);
-  if (result.status == 404) return FromSearch(query, downloader, LrclibSearchAddress(query, *song), cancelled, song);
+  const DownloadResult result = downloader.Get(address, cancel);
+  if (result.status == 404) return FromSearch(query, downloader, LrclibSearchAddress(query, *song), cancel, song);
   if (!result.ok) return Failure(query, address, result);
   const std::optional<LrclibTrack> track = ParseLrclibTrack(result.body);
   if (!track) return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"the answer is not a track"_s);

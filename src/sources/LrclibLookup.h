@@ -3,10 +3,10 @@
 
 #include "sources/LrclibRequest.h"
 #include "sources/LrclibTrack.h"
+#include "web/CancelToken.h"
 #include "web/Downloader.h"
 
 #include <QString>
-#include <atomic>
 
 struct LrclibAnswer {
   enum class Outcome {
@@ -34,4 +34,4 @@ QByteArray LrclibClientHeader();
 // " - " goes to /search?q=. Any answer that is not the JSON expected is
 // NotFound; nothing here throws.
 LrclibAnswer LookUpLrclib(const Downloader& downloader, const LrclibQuery& query,
-                          const std::atomic<bool>* cancelled = nullptr);
+                          const CancelToken* cancel = nullptr);

@@ -15,7 +15,7 @@ struct LrclibSource::Delivery {
 namespace {
 
 // Owned by the application object, so that quitting waits for the lookups
-// still running (cancelled ones end within a fraction of a second) rather than
+// still running (cancelled ones end within about a second) rather than
 // tearing the network library down under them.
 QThreadPool& LookupPool() {
   static QPointer<QThreadPool> pool;
@@ -36,7 +36,7 @@ LrclibSource::LrclibSource(DownloadLimits limits, QObject* parent)
 }
 
 LrclibSource::~LrclibSource() {
-  if (cancelRequest_) cancelRequest_->store(true);
+  if (cancelRequest_) cancelRequest_->Cancel();
   std::lock_guard lock(delivery_->mutex);
   delivery_->source = nullptr;
 }
@@ -45,9 +45,9 @@ void LrclibSource::Request(const LrclibQuery& query) {
   Cancel();
   const quint64 request = request_;
   pending_ = true;
-  cancelRequest_ = std::make_shared<std::atomic<bool>>(false);
-  LookupPool().start([downloader = downloader_, delivery = delivery_, cancelled = cancelRequest_, request, query] {
-    const LrclibAnswer answer = LookUpLrclib(*downloader, query, cancelled.get());
+  cancelRequest_ = std::make_shared<CancelToken>();
+  LookupPool().start([downloader = downloader_, delivery = delivery_, cancel = cancelRequest_, request, query] {
+    const LrclibAnswer answer = LookUpLrclib(*downloader, query, cancel.get());
     // Posting under the lock: the source cannot go away between the test and
     // the post, and once it has gone its pending reports go with it.
     std::lock_guard lock(delivery->mutex);
@@ -60,7 +60,7 @@ void LrclibSource::Request(const LrclibQuery& query) {
 void LrclibSource::Cancel() {
   ++request_;
   pending_ = false;
-  if (cancelRequest_) cancelRequest_->store(true);
+  if (cancelRequest_) cancelRequest_->Cancel();
   cancelRequest_.reset();
 }
 

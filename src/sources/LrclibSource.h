@@ -5,10 +5,10 @@
 // Needs the application object and its event loop, which delivers the answers.
 
 #include "sources/LrclibLookup.h"
+#include "web/CancelToken.h"
 #include "web/Downloader.h"
 
 #include <QObject>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -35,7 +35,7 @@ private:
 
   std::shared_ptr<const Downloader> downloader_;
   std::shared_ptr<Delivery> delivery_;
-  std::shared_ptr<std::atomic<bool>> cancelRequest_;  // of the newest request
+  std::shared_ptr<CancelToken> cancelRequest_;  // of the newest request
   quint64 request_ = 0;  // counts requests and cancels; an answer to an older one is stale
   bool pending_ = false;
   AnswerHandler onAnswer_;

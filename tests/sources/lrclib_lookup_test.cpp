@@ -37,7 +37,7 @@ DownloadResult Answer(long status, const QByteArray& body) {
 
 class CannedDownloader : public Downloader {
 public:
-  DownloadResult Get(const QString& address, const std::atomic<bool>*) const override {
+  DownloadResult Get(const QString& address, const CancelToken*) const override {
     asked.append(address);
     return answers.value(address, Answer(0, {}));
   }
