@@ -2,6 +2,7 @@
 
 #include "app/OptionsMenu.h"
 #include "app/WindowEvents.h"
+#include "lookup/LrclibLyrics.h"
 #include "lookup/PollPlayer.h"
 #include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
@@ -64,7 +65,7 @@ Hovedform::Hovedform()
                               [] { QApplication::restoreOverrideCursor(); }}),
       messages_(this),
       windows_(MakeWindowTitles()),
-      services_{store_, settings_, webgoogle_, fetcher_, messages_, *windows_},
+      services_{store_, settings_, webgoogle_, fetcher_, messages_, *windows_, DesktopMprisBus(), &lrclib_},
       kjelde_(new QPlainTextEdit(this)),
       menufile_(new QMenu(this)) {
   // Sizable, with a minimize button and no maximize button.
@@ -106,6 +107,9 @@ Hovedform::Hovedform()
   });
   webgoogle_.SetNavigateErrorHandler(
       [this](const QString&, const QString&) { Deliver([this] { webgoogle_NavigateError(state_); }); });
+  lrclib_.SetAnswerHandler([this](const LrclibAnswer& answer) {
+    Deliver([this, answer] { lrclib_Answer(state_, services_, answer); });
+  });
 
   connect(&instance_, &SingleInstance::ComeForwardAsked, this, &Hovedform::ComeForward);
   // Any other way out of the program (the session ending) unloads the window too.

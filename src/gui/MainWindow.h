@@ -13,6 +13,7 @@
 #include "gui/QtMessageBox.h"
 #include "gui/SingleInstance.h"
 #include "gui/Systray.h"
+#include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
 #include "web/Downloader.h"
@@ -109,6 +110,7 @@ private:
   WaitingPageFetcher fetcher_;
   QtMessageBox messages_;
   std::unique_ptr<WindowTitles> windows_;
+  LrclibSource lrclib_;
   Services services_;
   SingleInstance instance_;
 

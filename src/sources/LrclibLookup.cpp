@@ -47,7 +47,15 @@ DownloadLimits LrclibDownloadLimits() {
   return limits;
 }
 
-QByteArray LrclibClientHeader() { return "Lrclib-Client: Cantavo " CANTAVO_VERSION; }
+QByteArray LrclibClientHeader() {
+  QByteArray header = "Lrclib-Client: Cantavo " CANTAVO_VERSION;
+  // A home page on the web only: the default project address is the installed
+  // README, a local file that tells the database nothing.
+  const QByteArray address = CANTAVO_PROJECT_WEB_ADDRESS;
+  const bool webAddress = address.startsWith("https://") || address.startsWith("http://");
+  if (webAddress && !address.contains('\r') && !address.contains('\n')) header += " (" + address + ')';
+  return header;
+}
 
 LrclibAnswer LookUpLrclib(const Downloader& downloader, const LrclibQuery& query, const CancelToken* cancel) {
   const std::optional<SongKeyParts> song = SplitSongKey(query.songKey);

@@ -25,7 +25,9 @@ struct LrclibAnswer {
 // or not at all.
 DownloadLimits LrclibDownloadLimits();
 
-// "Lrclib-Client: Cantavo <version>", the header that names us to the database.
+// "Lrclib-Client: Cantavo <version> (<project address>)", the header that
+// names us to the database; without the address when the project has no web
+// address of its own.
 QByteArray LrclibClientHeader();
 
 // Asks the database for the song of `query`. A key with artist and title goes

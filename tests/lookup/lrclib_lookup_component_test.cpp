@@ -163,7 +163,8 @@ TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch)
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(requests[0][u"target"_s].toString(),
             u"/api/get?artist_name=lanterns%20of%20avel&track_name=quiet%20meridian"_s);
-  EXPECT_EQ(requests[0][u"client"_s].toString(), u"Cantavo 0.8"_s);
+  EXPECT_TRUE(requests[0][u"client"_s].toString().startsWith(u"Cantavo 0.8"_s))
+      << requests[0][u"client"_s].toString().toStdString();
 
   // No results page is served for this song: the web search ends at once.
   menunextres_Click(state, services);
