@@ -24,7 +24,8 @@ protected:
                            {u"Online"_s, u"False"_s},
                            {u"Detect"_s, u"False"_s},
                            // No request may leave the machine, whatever a test does.
-                           {u"SearchHost"_s, u"127.0.0.1:9"_s}});
+                           {u"SearchHost"_s, u"127.0.0.1:9"_s},
+                           {u"LrclibAddress"_s, u"http://127.0.0.1:9/api"_s}});
   }
 
   bool Store(const QString& songKey, const QString& text) {
