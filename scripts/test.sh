@@ -18,5 +18,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# Tests reach loopback only: a request that a test forgot to point at the
+# fixture server goes to a closed port on this machine and fails there.
+# Tests that use the fixture server set their own proxy.
+export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 all_proxy=http://127.0.0.1:9
+export HTTPS_PROXY=$https_proxy ALL_PROXY=$all_proxy no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 cd "$build"
 exec ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
