@@ -35,6 +35,14 @@ const char kPlayerSong[] = "Metallica - One";
 
 // The desktop: 200 ordinary windows and the player, made last so that it is
 // the last one in both the stacking order and the client list.
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
 class Desktop {
 public:
   Desktop() : c_(xcb_connect(nullptr, nullptr)) {
@@ -64,13 +72,7 @@ public:
   }
 
 private:
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-  }
+  xcb_atom_t Atom(const char* name) { return InternAtom(c_, name); }
 
   xcb_window_t CreateWindow(const xcb_screen_t* screen, const std::string& instance, const std::string& windowClass,
                             const std::string& title) {
@@ -152,13 +154,7 @@ public:
   }
 
 private:
-  xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-  }
+  xcb_atom_t Atom(const char* name) { return InternAtom(c_, name); }
 
   xcb_window_t Create(const xcb_screen_t* screen, const std::string& title, bool mapped) {
     const xcb_window_t window = xcb_generate_id(c_);

@@ -15,6 +15,7 @@
 #include "web/WebBrowser.h"
 #include "support/Doubles.h"
 #include "support/EventLoop.h"
+#include "support/CliRun.h"
 #include "support/FixtureWeb.h"
 #include "support/ScopedEnv.h"
 #include "support/QStringPrinter.h"
@@ -159,25 +160,12 @@ TEST_F(LookupTest, SearchWhoseResultsPageFailsShowsNoSearchResults) {
   EXPECT_EQ(StoredText(u"nobody - nothing at all"_s), u"(not stored)"_s);
 }
 
-struct CliRun {
-  int exitCode;
-  QJsonObject json;
-};
-
-CliRun RunCliLookup(const QStringList& args) {
-  QProcess cli;
-  cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  cli.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), QStringList{u"lookup"_s} + args);
-  if (!cli.waitForFinished(60'000)) return {-1, {}};
-  return {cli.exitCode(), QJsonDocument::fromJson(cli.readAllStandardOutput()).object()};
-}
-
 TEST(CliLookup, FindsStoresAndThenShowsFromTheStore) {
   FixtureWeb web;
   ScopedProxy proxy{web.ProxyUrl()};
   UserFolders folders;
 
-  const CliRun found = RunCliLookup({kSong, u"--json"_s});
+  const CliLookupRun found = RunCliLookup({kSong, u"--json"_s});
   EXPECT_EQ(found.exitCode, 0);
   EXPECT_EQ(found.json[u"key"_s].toString(), kSong);
   EXPECT_EQ(found.json[u"outcome"_s].toString(), u"found"_s);
@@ -187,7 +175,7 @@ TEST(CliLookup, FindsStoresAndThenShowsFromTheStore) {
   EXPECT_TRUE(lyrics.startsWith(u"Write it in the winter ledger,"_s)) << lyrics.toStdString();
   EXPECT_EQ(StoredText(kSong), lyrics + u"\r\n"_s);
 
-  const CliRun stored = RunCliLookup({kSong, u"--json"_s, u"--offline"_s});
+  const CliLookupRun stored = RunCliLookup({kSong, u"--json"_s, u"--offline"_s});
   EXPECT_EQ(stored.exitCode, 0);
   EXPECT_EQ(stored.json[u"outcome"_s].toString(), u"stored"_s);
   EXPECT_FALSE(stored.json.contains(u"site"_s));
@@ -212,7 +200,7 @@ TEST(CliLookup, ExitCodesSayWhetherLyricsWereShown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(u' ').toStdString());
-    const CliRun run = RunCliLookup(c.args);
+    const CliLookupRun run = RunCliLookup(c.args);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.json[u"outcome"_s].toString(), c.outcome);
   }

@@ -18,6 +18,7 @@
 #include "web/WebBrowser.h"
 #include "support/Doubles.h"
 #include "support/EventLoop.h"
+#include "support/CliRun.h"
 #include "support/FixtureWeb.h"
 #include "support/QStringPrinter.h"
 #include "support/ScopedEnv.h"
@@ -351,19 +352,6 @@ TEST_F(LrclibRoadTest, UseLrclibOffGoesStraightToTheWebSearch) {
   EXPECT_TRUE(ends.isEmpty());
 }
 
-struct CliRun {
-  int exitCode;
-  QJsonObject json;
-};
-
-CliRun RunCliLookup(const QStringList& args) {
-  QProcess cli;
-  cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  cli.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), QStringList{u"lookup"_s} + args);
-  if (!cli.waitForFinished(60'000)) return {-1, {}};
-  return {cli.exitCode(), QJsonDocument::fromJson(cli.readAllStandardOutput()).object()};
-}
-
 TEST(CliLrclibLookup, SaysWhichSourceAnsweredAndWhetherSyncedLyricsWereStored) {
   FixtureWeb web;
   ScopedProxy proxy{web.ProxyUrl()};
@@ -384,7 +372,7 @@ TEST(CliLrclibLookup, SaysWhichSourceAnsweredAndWhetherSyncedLyricsWereStored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.songKey.toStdString());
-    const CliRun run = RunCliLookup(QStringList{c.songKey, u"--json"_s} + c.options);
+    const CliLookupRun run = RunCliLookup(QStringList{c.songKey, u"--json"_s} + c.options);
     EXPECT_EQ(run.json[u"outcome"_s].toString(), c.outcome);
     EXPECT_EQ(run.json[u"answered"_s].toString(), c.answered);
     EXPECT_EQ(run.json[u"synced_stored"_s].toBool(), c.syncedStored);
@@ -393,7 +381,7 @@ TEST(CliLrclibLookup, SaysWhichSourceAnsweredAndWhetherSyncedLyricsWereStored) {
 
   SettingsStore().SaveSetting(u"UseLrclib"_s, u"False"_s);
   const qsizetype asked = LrclibRequests(web).size();
-  const CliRun web_only = RunCliLookup({u"marrow bay - another tide"_s, u"--json"_s});
+  const CliLookupRun web_only = RunCliLookup({u"marrow bay - another tide"_s, u"--json"_s});
   EXPECT_EQ(web_only.json[u"outcome"_s].toString(), u"no-results"_s);
   EXPECT_EQ(LrclibRequests(web).size(), asked);
 }

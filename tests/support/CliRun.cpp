@@ -1,5 +1,7 @@
 #include "support/CliRun.h"
 
+#include <QJsonDocument>
+
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -28,4 +30,9 @@ CliRun RunCli(const CliStart& start, const QStringList& args, const QByteArray& 
   if (!start.outputFile.isEmpty()) cli.setStandardOutputFile(start.outputFile);
   if (start.inChild) cli.setChildProcessModifier(start.inChild);
   return Run(cli, kCantavoCli, args, input);
+}
+
+CliLookupRun RunCliLookup(const QStringList& args) {
+  const CliRun run = RunCli(QStringList{QStringLiteral("lookup")} + args);
+  return {run.exitCode, QJsonDocument::fromJson(run.out).object()};
 }

@@ -3,6 +3,7 @@
 // standard input, and what it prints and returns.
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -29,3 +30,11 @@ struct CliStart {
 };
 
 CliRun RunCli(const CliStart& start, const QStringList& args, const QByteArray& input = {});
+
+// `cantavo-cli lookup ARGS` (with --json among them): its exit code and answer.
+struct CliLookupRun {
+  int exitCode = -1;
+  QJsonObject json;
+};
+
+CliLookupRun RunCliLookup(const QStringList& args);
