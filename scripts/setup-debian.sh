@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgumbo-dev libcurl4-openssl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth chromium fonts-dejavu-core ca-certificates
-  openbox xdotool x11-utils imagemagick trayer
+  openbox xdotool xclip x11-utils imagemagick trayer
   dbus dbus-x11 mpv mpv-mpris sox
   clang libclang-rt-14-dev desktop-file-utils
   wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64

@@ -1,0 +1,158 @@
+// The road of a song from the player to the lyrics, through the real program:
+// a player window, the poll, the store, the search on the loopback fixture
+// server, the walk, the view, the caption and the lyrics file; the search
+// dialog, Next result, online mode, the restart. Watched from outside only.
+#include "e2e/RoadDesktop.h"
+#include "support/FakePlayer.h"
+
+namespace {
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+const QString kOneLyrics =
+    u"Paper lanterns on a string of wire,\nCounting backwards from a borrowed fire,\n\n"
+    u"One more lantern and the night is done,\nFixture verses for a test called One."_s;
+const QString kOneSecondSite =
+    u"Second site, the same invented song,\nGravel roads that hum along,\n\nHere the walk goes one link on."_s;
+const QString kOneSearch = u"Metallica One lyrics"_s;
+
+QByteArray Crlf(const QString& text) { return (QString(text).replace(u'\n', u"\r\n"_s) + u"\r\n"_s).toUtf8(); }
+
+// The options menu by keyboard: from the top for the lookup's items, from the
+// bottom for the options.
+const QStringList kNextResult{u"Down"_s, u"Down"_s, u"Return"_s};
+const QStringList kOnlineMode{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
+
+class RoadTest : public RoadDesktop {
+protected:
+  // A double click in the view opens the search dialog; types the key and presses Search.
+  bool SearchByHand(Window window, const QString& songKey) {
+    session.Xdotool({u"mousemove"_s, u"--window"_s, QString::number(window), u"150"_s, u"150"_s, u"click"_s,
+                     u"--repeat"_s, u"2"_s, u"--delay"_s, u"60"_s, u"1"_s});
+    const Window dialog = session.WaitForDialog(*program, u"Artist - Title"_s);
+    if (dialog == 0) return false;
+    session.Xdotool({u"type"_s, u"--delay"_s, u"5"_s, songKey});
+    return session.Keys({u"Return"_s}) && GuiSession::WaitUntil([&] { return !session.Exists(dialog); });
+  }
+};
+
+TEST_F(RoadTest, APlayedSongIsFoundStoredAndShownThenTheStoreAndTheEndOfTheWalkAnswer) {
+  ASSERT_TRUE(Store(u"Metallica - Battery"_s, u"Stored lines of our own,\r\nread back from the folder."_s));
+  session.SkipFirstRun();
+  FakePlayer player{u"winamp"_s, u"Winamp v1.x"_s, u"12. Metallica - One - Winamp"_s};
+  ASSERT_NE(player.Window(), 0u);
+  const Window window = StartMain();
+  ASSERT_NE(window, 0u);
+
+  // Found on the second site tried, shown, captioned and stored with CR LF.
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
+  EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneLyrics));
+  EXPECT_EQ(Requests(), (QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:"_s + kOneSearch,
+                                     u"http://www.sing365.com/music/lyric.nsf/one-lyrics-metallica.html"_s,
+                                     u"http://www.azlyrics.com/lyrics/metallica/one.html"_s}));
+
+  // Next result goes on to the third link, which replaces the view and the file.
+  ASSERT_TRUE(session.ChooseFromMenu(window, kNextResult));
+  EXPECT_TRUE(ViewShows(window, kOneSecondSite)) << ViewText(window).toStdString();
+  EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneSecondSite));
+  EXPECT_EQ(session.Title(window), u"Metallica - One"_s);
+  EXPECT_EQ(Requests().last(), u"http://www.darklyrics.com/lyrics/metallica/one.html"_s);
+
+  // A stored song comes from the folder: no request reaches the server.
+  const qsizetype before = Requests().size();
+  ASSERT_TRUE(player.SetTitle(u"7. Metallica - Battery - Winamp"_s));
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, u"Stored lines of our own,\nread back from the folder.\n"_s))
+      << ViewText(window).toStdString();
+  EXPECT_EQ(RequestsSince(before), QStringList());
+
+  // A song that no site has: the walk ends with its message and the plain caption.
+  ASSERT_TRUE(player.SetTitle(u"3. Metallica - Nowhere - Winamp [Paused]"_s));
+  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
+  EXPECT_EQ(session.Title(window), u"Cantavo"_s);
+  EXPECT_TRUE(Searched(u"Metallica Nowhere lyrics"_s));
+  EXPECT_EQ(StoredBytes(u"Metallica - Nowhere.mll"_s), std::nullopt);
+  EXPECT_EQ(LyricsFolderEntries(), (QStringList{u"Metallica - Battery.mll"_s, u"Metallica - One.mll"_s}));
+  EXPECT_TRUE(CloseAndWait(window));
+}
+
+TEST_F(RoadTest, ASongSearchedByHandStaysWhileThePlayerKeepsItsSong) {
+  ASSERT_TRUE(Store(u"Metallica - Battery"_s, u"Battery, from the folder."_s));
+  session.SkipFirstRun();
+  FakePlayer player{u"winamp"_s, u"Winamp v1.x"_s, u"12. Metallica - One - Winamp"_s};
+  const Window window = StartMain();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s));
+
+  // Searched online by hand while the player plays on.
+  ASSERT_TRUE(SearchByHand(window, u"Metallica - Nowhere"_s));
+  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
+  // A walk without lyrics lets the player's song back in at once.
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
+
+  // Found in the store by hand: it stays while the player keeps its song.
+  const qsizetype before = Requests().size();
+  ASSERT_TRUE(SearchByHand(window, u"Metallica - Battery"_s));
+  EXPECT_TRUE(session.WaitForTitle(window, u"Cantavo: Metallica - Battery"_s, 5s)) << session.Title(window).toStdString();
+  TwoPollTicks();
+  EXPECT_EQ(session.Title(window), u"Cantavo: Metallica - Battery"_s);
+  EXPECT_TRUE(ViewShows(window, u"Battery, from the folder.\n"_s)) << ViewText(window).toStdString();
+  EXPECT_EQ(RequestsSince(before), QStringList());
+
+  // The player's next song is looked up again.
+  ASSERT_TRUE(player.SetTitle(u"13. Metallica - Nowhere - Winamp"_s));
+  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
+  EXPECT_EQ(RequestsSince(before).value(0),
+            u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:Metallica Nowhere lyrics"_s);
+  EXPECT_TRUE(CloseAndWait(window));
+}
+
+TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace) {
+  ASSERT_TRUE(Store(u"Metallica - Battery"_s, u"Battery, from the folder."_s));
+  FakePlayer player{u"winamp"_s, u"Winamp v1.x"_s, u"Winamp 5.92"_s};
+  program = session.Start();
+  // The first start greets; the next one must not.
+  ASSERT_NE(session.WaitForDialog(*program, u"Cantavo - First time run-info"_s), 0u) << program->Output().constData();
+  ASSERT_TRUE(session.Keys({u"Return"_s}));
+  Window window = session.WaitForMainWindow(*program);
+  ASSERT_NE(window, 0u);
+
+  ASSERT_TRUE(session.ChooseFromMenu(window, kOnlineMode));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"Online"_s) == u"False"_s; }, 5s));
+  ASSERT_TRUE(player.SetTitle(u"4. Metallica - Unstored - Winamp"_s));
+  TwoPollTicks();
+  EXPECT_EQ(Requests(), QStringList());
+  EXPECT_EQ(session.Title(window), u"Cantavo"_s);
+  EXPECT_EQ(LyricsFolderEntries(), QStringList{u"Metallica - Battery.mll"_s});
+
+  // Moved and sized by the user.
+  const QRect first = session.FrameGeometry(window);
+  ASSERT_TRUE(session.Xdotool({u"windowsize"_s, QString::number(window), u"420"_s, u"380"_s}));
+  ASSERT_TRUE(session.Xdotool({u"windowmove"_s, QString::number(window), u"70"_s, u"40"_s}));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] {
+    const QRect now = session.FrameGeometry(window);
+    return now.topLeft() != first.topLeft() && now.size() != first.size();
+  }, 5s));
+  QThread::msleep(200);  // the last configure events
+  const QRect place = session.FrameGeometry(window);
+  ASSERT_TRUE(CloseAndWait(window));
+
+  // The same folders again: no greeting, the same place, detection on and online mode off.
+  program = session.Start();
+  window = session.WaitForMainWindow(*program);
+  ASSERT_NE(window, 0u);
+  EXPECT_FALSE(session.HasDialog(*program, u"Cantavo - First time run-info"_s));
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == place; }, 5s))
+      << session.FrameGeometry(window).x() << ',' << session.FrameGeometry(window).y() << ' '
+      << session.FrameGeometry(window).width() << 'x' << session.FrameGeometry(window).height();
+  ASSERT_TRUE(player.SetTitle(u"7. Metallica - Battery - Winamp"_s));
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
+  ASSERT_TRUE(player.SetTitle(u"5. Metallica - Unstored Too - Winamp"_s));
+  TwoPollTicks();
+  EXPECT_EQ(Requests(), QStringList());
+  EXPECT_EQ(session.Title(window), u"Metallica - Battery"_s);
+  EXPECT_TRUE(CloseAndWait(window));
+}
+
+}  // namespace
