@@ -3,7 +3,10 @@
 // server, the walk, the view, the caption and the lyrics file; the search
 // dialog, Next result, online mode, the restart. Watched from outside only.
 #include "e2e/RoadDesktop.h"
+#include "support/EventLoop.h"
 #include "support/FakePlayer.h"
+#include "support/MpvPlayer.h"
+#include "support/SessionBus.h"
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -152,6 +155,39 @@ TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace)
   TwoPollTicks();
   EXPECT_EQ(Requests(), QStringList());
   EXPECT_EQ(session.Title(window), u"Metallica - Battery"_s);
+  EXPECT_TRUE(CloseAndWait(window));
+}
+
+// A real media player on a bus of the test's own: the road is the same.
+TEST_F(RoadTest, AnMprisPlayerIsFollowedLikeAPlayerWindow) {
+  if (MpvPlayer::PluginPath().isEmpty()) GTEST_SKIP() << "mpv's MPRIS plugin is not installed";
+  TestApplication();
+  SessionBus bus;
+  ASSERT_FALSE(bus.Address().isEmpty());
+  session.SetProgramEnv(u"DBUS_SESSION_BUS_ADDRESS"_s, QString::fromLatin1(bus.Address()));
+  session.WriteSettings({{u"Player"_s, u"MPRIS"_s}, {u"FirstRun"_s, u"False"_s}});
+  ASSERT_TRUE(Store(u"Metallica - Battery"_s, u"Battery, from the folder."_s));
+  QTemporaryDir songs;
+  const QString one = songs.filePath(u"one.ogg"_s), battery = songs.filePath(u"battery.ogg"_s);
+  ASSERT_TRUE(MpvPlayer::MakeSong(one, {u"Metallica"_s, u"One"_s, u"Fixtures"_s}));
+  ASSERT_TRUE(MpvPlayer::MakeSong(battery, {u"Metallica"_s, u"Battery"_s, u"Fixtures"_s}));
+
+  auto player = std::make_unique<MpvPlayer>(one);
+  ASSERT_FALSE(player->BusName().isEmpty());
+  const Window window = StartMain();
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
+  EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneLyrics));
+  EXPECT_TRUE(Searched(kOneSearch));
+
+  // Another player with a stored song: from the folder, no request.
+  const qsizetype before = Requests().size();
+  player.reset();
+  player = std::make_unique<MpvPlayer>(battery);
+  ASSERT_FALSE(player->BusName().isEmpty());
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_EQ(RequestsSince(before), QStringList());
   EXPECT_TRUE(CloseAndWait(window));
 }
 
