@@ -89,6 +89,9 @@ protected:
     if (!session.Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}) ||
         !session.Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}))
       return QStringLiteral("(no keys)");
+    return Clipboard();
+  }
+  QString Clipboard() {
     QProcess xclip;
     xclip.setStandardErrorFile(QProcess::nullDevice());
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});

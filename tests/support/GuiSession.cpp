@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -122,6 +123,14 @@ std::unique_ptr<GuiSession::Program> GuiSession::Start(const QStringList& args) 
   auto program = std::make_unique<Program>();
   program->process_.setProcessEnvironment(ProgramEnvironment());
   program->process_.setProcessChannelMode(QProcess::MergedChannels);
+  if (fileSizeLimit_) {
+    const rlim_t bytes = rlim_t(*fileSizeLimit_);
+    program->process_.setChildProcessModifier([bytes] {
+      const rlimit limit{bytes, bytes};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails with EFBIG
+    });
+  }
   program->process_.start(QStringLiteral(CANTAVO_BIN_DIR "/cantavo"), args);
   program->process_.waitForStarted(int(kPatience.count()));
   return program;

@@ -52,6 +52,9 @@ public:
   void SkipFirstRun() const { WriteSettings({{QStringLiteral("FirstRun"), QStringLiteral("False")}}); }
   // An environment variable for the programs started from now on.
   void SetProgramEnv(const QString& name, const QString& value) { extraEnv_.insert(name, value); }
+  // The largest file the programs started from now on may write, as a full
+  // disk would stop them: a write beyond it fails instead of ending the program.
+  void SetProgramFileSizeLimit(std::optional<qint64> bytes) { fileSizeLimit_ = bytes; }
 
   // The program: started, then watched through its process.
   class Program {
@@ -139,5 +142,6 @@ private:
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t rootWindow_ = 0;
   QMap<QString, QString> extraEnv_;
+  std::optional<qint64> fileSizeLimit_;
   QString failure_;
 };
