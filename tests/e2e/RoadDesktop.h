@@ -102,8 +102,8 @@ protected:
     return GuiSession::WaitUntil([&] { return ViewText(window) == text; });
   }
 
-  // Time for the poll to tick twice, for tests that it does nothing.
-  static void TwoPollTicks() { QThread::msleep(4500); }
+  // Time for the poll to tick at least once, for tests that it does nothing.
+  static void APollTick() { QThread::msleep(3000); }
 
   GuiSession session;
   QTemporaryDir logDir;

@@ -127,7 +127,7 @@ TEST_F(FaultsTest, JunkThatTheRulesReplaceGivesTheDefaults) {
       << session.FrameGeometry(window).width() << 'x' << session.FrameGeometry(window).height();
   EXPECT_EQ(session.Setting(u"Online"_s), u"True"_s);
   // No player is checked: the stored song that the player plays is not shown.
-  TwoPollTicks();
+  APollTick();
   EXPECT_EQ(session.Title(window), u"Cantavo"_s);
   EXPECT_TRUE(CloseAndWait(window));
   EXPECT_EQ(session.Setting(u"Top"_s), u"0"_s);

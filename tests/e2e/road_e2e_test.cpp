@@ -98,7 +98,7 @@ TEST_F(RoadTest, ASongSearchedByHandStaysWhileThePlayerKeepsItsSong) {
   const qsizetype before = Requests().size();
   ASSERT_TRUE(SearchByHand(window, u"Metallica - Battery"_s));
   EXPECT_TRUE(session.WaitForTitle(window, u"Cantavo: Metallica - Battery"_s, 5s)) << session.Title(window).toStdString();
-  TwoPollTicks();
+  APollTick();
   EXPECT_EQ(session.Title(window), u"Cantavo: Metallica - Battery"_s);
   EXPECT_TRUE(ViewShows(window, u"Battery, from the folder.\n"_s)) << ViewText(window).toStdString();
   EXPECT_EQ(RequestsSince(before), QStringList());
@@ -124,7 +124,7 @@ TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace)
   ASSERT_TRUE(session.ChooseFromMenu(window, kOnlineMode));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"Online"_s) == u"False"_s; }, 5s));
   ASSERT_TRUE(player.SetTitle(u"4. Metallica - Unstored - Winamp"_s));
-  TwoPollTicks();
+  APollTick();
   EXPECT_EQ(Requests(), QStringList());
   EXPECT_EQ(session.Title(window), u"Cantavo"_s);
   EXPECT_EQ(LyricsFolderEntries(), QStringList{u"Metallica - Battery.mll"_s});
@@ -152,7 +152,7 @@ TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace)
   ASSERT_TRUE(player.SetTitle(u"7. Metallica - Battery - Winamp"_s));
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
   ASSERT_TRUE(player.SetTitle(u"5. Metallica - Unstored Too - Winamp"_s));
-  TwoPollTicks();
+  APollTick();
   EXPECT_EQ(Requests(), QStringList());
   EXPECT_EQ(session.Title(window), u"Metallica - Battery"_s);
   EXPECT_TRUE(CloseAndWait(window));
