@@ -121,16 +121,21 @@ TEST_F(LookupFaultsTest, FiveStalledSitesInARowEachEndAtTheTimeOutAndTheSixthGiv
   EXPECT_EQ(StoredFiles(), QStringList{song + u".mll"_s});
 }
 
-// A results page that sends its headers and then nothing is no results page;
-// the next lookup works.
-TEST_F(LookupFaultsTest, AResultsPageThatNeverFinishesEndsAsNoSearchResults) {
-  settings.SaveSetting(u"SearchHost"_s, web.UrlFor(u"faults.test"_s, u"/__stall"_s).mid(7));
+// A results page that never finishes, or fails any other way, is no results
+// page; the next lookup works.
+TEST_F(LookupFaultsTest, AResultsPageThatNeverFinishesOrFailsEndsAsNoSearchResults) {
   const QString song = u"Metallica - One"_s;
-  LookUp(song);
-  EXPECT_EQ(state.kjelde.Text, u"No search results on "_s + song);
-  EXPECT_EQ(state.Caption, u"Cantavo"_s);
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-  EXPECT_EQ(StoredFiles(), QStringList());
+  for (const QString& fault : {u"/__stall"_s, u"/__stall/silent"_s, u"/__reset"_s, u"/__status/500"_s,
+                               u"/__redirect-loop"_s, u"/__huge/16777217"_s, u"/__huge-unsized/17000000"_s}) {
+    SCOPED_TRACE(fault.toStdString());
+    // The search address is the host, then "/pda?...": the fault mode takes the rest as its own.
+    settings.SaveSetting(u"SearchHost"_s, web.UrlFor(u"faults.test"_s, fault).mid(7));
+    LookUp(song);
+    EXPECT_EQ(state.kjelde.Text, u"No search results on "_s + song);
+    EXPECT_EQ(state.Caption, u"Cantavo"_s);
+    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+    EXPECT_EQ(StoredFiles(), QStringList());
+  }
 
   settings.SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
   LookUp(u"Faulty Sites - Every Fault"_s);
