@@ -24,6 +24,7 @@ QByteArray Crlf(const QString& text) { return (QString(text).replace(u'\n', u"\r
 // The options menu by keyboard: from the top for the lookup's items, from the
 // bottom for the options.
 const QStringList kNextResult{u"Down"_s, u"Down"_s, u"Return"_s};
+const QStringList kUseLrclib{u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
 const QStringList kOnlineMode{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
 
 class RoadTest : public RoadDesktop {
@@ -188,6 +189,42 @@ TEST_F(RoadTest, AnMprisPlayerIsFollowedLikeAPlayerWindow) {
   ASSERT_FALSE(player->BusName().isEmpty());
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
   EXPECT_EQ(RequestsSince(before), QStringList());
+  EXPECT_TRUE(CloseAndWait(window));
+}
+
+// LRCLIB is asked first while "Use LRCLIB" is on, the web search after it
+// when it has no lyrics; with the item off, the web search alone.
+TEST_F(RoadTest, UseLrclibOnAsksLrclibFirstAndOffGoesStraightToTheWebSearch) {
+  session.SkipFirstRun();
+  FakePlayer player{u"winamp"_s, u"Winamp v1.x"_s, u"1. Lanterns of Avel - Quiet Meridian - Winamp"_s};
+  const Window window = StartMain();
+  ASSERT_NE(window, 0u);
+  const QString lrclib = u"http://127.0.0.1:%1/lrclib.test/api/"_s.arg(web.Port());
+
+  const QString meridian = u"Hold the lantern to the quiet meridian\nCount the hours by the tide\n\n"
+                           u"Every harbour keeps a candle\nFor the ships that never sailed"_s;
+  EXPECT_TRUE(session.WaitForTitle(window, u"Lanterns Of Avel - Quiet Meridian"_s, 10s))
+      << session.Title(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, meridian)) << ViewText(window).toStdString();
+  EXPECT_EQ(StoredBytes(u"Lanterns of Avel - Quiet Meridian.mll"_s), Crlf(meridian));
+  ASSERT_EQ(Requests().size(), 1) << Requests().join(u'\n').toStdString();
+  EXPECT_TRUE(Requests()[0].startsWith(lrclib + u"get?"_s)) << Requests()[0].toStdString();
+
+  // Nothing on LRCLIB: the web search follows.
+  ASSERT_TRUE(player.SetTitle(u"12. Metallica - One - Winamp"_s));
+  EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
+  EXPECT_TRUE(Requests().value(1).startsWith(lrclib + u"get?"_s)) << Requests().join(u'\n').toStdString();
+  EXPECT_TRUE(Searched(kOneSearch));
+
+  // Off: LRCLIB is not asked, even for a song it has.
+  ASSERT_TRUE(session.ChooseFromMenu(window, kUseLrclib));
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"UseLrclib"_s) == u"False"_s; }, 5s));
+  const qsizetype before = Requests().size();
+  ASSERT_TRUE(player.SetTitle(u"2. Marrow Bay - Tidal Clock - Winamp"_s));
+  EXPECT_TRUE(ViewShows(window, u"No search results on Marrow Bay - Tidal Clock"_s)) << ViewText(window).toStdString();
+  EXPECT_EQ(RequestsSince(before),
+            QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:Marrow Bay Tidal Clock lyrics"_s});
+  EXPECT_EQ(StoredBytes(u"Marrow Bay - Tidal Clock.lrc"_s), std::nullopt);
   EXPECT_TRUE(CloseAndWait(window));
 }
 
