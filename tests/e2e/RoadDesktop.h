@@ -78,6 +78,12 @@ protected:
     return targets;
   }
   QStringList RequestsSince(qsizetype count) const { return Requests().mid(count); }
+  // The same without LRCLIB's: the web search and the sites.
+  QStringList WebRequests() const {
+    QStringList web = Requests();
+    web.removeIf([](const QString& target) { return target.contains(QStringLiteral("/lrclib.test/")); });
+    return web;
+  }
   // Holds while a song's search request has not been sent.
   bool Searched(const QString& searchText) const {
     return Requests().contains(QStringLiteral("http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:") +

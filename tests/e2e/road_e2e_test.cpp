@@ -52,7 +52,7 @@ TEST_F(RoadTest, APlayedSongIsFoundStoredAndShownThenTheStoreAndTheEndOfTheWalkA
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
   EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
   EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneLyrics));
-  EXPECT_EQ(Requests(), (QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:"_s + kOneSearch,
+  EXPECT_EQ(WebRequests(), (QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:"_s + kOneSearch,
                                      u"http://www.sing365.com/music/lyric.nsf/one-lyrics-metallica.html"_s,
                                      u"http://www.azlyrics.com/lyrics/metallica/one.html"_s}));
 
@@ -96,7 +96,7 @@ TEST_F(RoadTest, ASongSearchedByHandStaysWhileThePlayerKeepsItsSong) {
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
 
   // Found in the store by hand: it stays while the player keeps its song.
-  const qsizetype before = Requests().size();
+  const qsizetype before = Requests().size(), webBefore = WebRequests().size();
   ASSERT_TRUE(SearchByHand(window, u"Metallica - Battery"_s));
   EXPECT_TRUE(session.WaitForTitle(window, u"Cantavo: Metallica - Battery"_s, 5s)) << session.Title(window).toStdString();
   APollTick();
@@ -107,7 +107,7 @@ TEST_F(RoadTest, ASongSearchedByHandStaysWhileThePlayerKeepsItsSong) {
   // The player's next song is looked up again.
   ASSERT_TRUE(player.SetTitle(u"13. Metallica - Nowhere - Winamp"_s));
   EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
-  EXPECT_EQ(RequestsSince(before).value(0),
+  EXPECT_EQ(WebRequests().value(webBefore),
             u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:Metallica Nowhere lyrics"_s);
   EXPECT_TRUE(CloseAndWait(window));
 }
