@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -309,7 +310,13 @@ double Hovedform::TwipsPerPixel() const {
 // window has been framed, and is placed in the frame then
 // (FitFrameToDesiredSize), which also mends a placement that went astray.
 void Hovedform::SetGeometry(GeometryKey key, float twips) {
-  const int pixels = qRound(double(twips) / TwipsPerPixel());
+  // A stored value may be any number a float holds. Window systems place and
+  // size windows in 16-bit coordinates, which the frame must still fit in,
+  // and past the range of int the rounding would not even be defined: a width
+  // of 1E+30 left no window shown.
+  constexpr double kLargestCoordinate = 32000.0;
+  const double exact = double(twips) / TwipsPerPixel();
+  const int pixels = qRound(std::clamp(exact, -kLargestCoordinate, kLargestCoordinate));
   switch (key) {
     case GeometryKey::Top: desiredFrame_.moveTop(pixels); break;
     case GeometryKey::Left: desiredFrame_.moveLeft(pixels); break;

@@ -160,6 +160,25 @@ TEST_F(FaultsTest, JunkThatIsNoNumberGivesTheStartUpMessageAndTheProgramRuns) {
   EXPECT_TRUE(number) << session.Setting(u"Top"_s).toStdString();
 }
 
+// Numbers that pass the rules but fit no screen: the window is shown all the same.
+TEST_F(FaultsTest, GeometryTooLargeForAnyScreenStillShowsTheWindow) {
+  session.SkipFirstRun();
+  session.WriteSettings({{u"Top"_s, u"1E+30"_s},
+                         {u"Left"_s, u"3000000000"_s},
+                         {u"Width"_s, u"1E+30"_s},
+                         {u"Height"_s, u"99999999999"_s}});
+  const Window window = StartMain();
+  ASSERT_NE(window, 0u);
+  const QRect frame = session.FrameGeometry(window);
+  EXPECT_GT(frame.width(), 0);
+  EXPECT_LE(frame.width(), 32767);
+  EXPECT_LE(frame.height(), 32767);
+  EXPECT_TRUE(CloseAndWait(window));
+  bool number = false;
+  session.Setting(u"Width"_s).toFloat(&number);
+  EXPECT_TRUE(number) << session.Setting(u"Width"_s).toStdString();
+}
+
 // Every search finds lyrics (anysong.test), so that each key meets the store.
 TEST_F(FaultsTest, PlayerTitlesTooLongOrWithControlCharactersAreLookedUpAndTheProgramGoesOn) {
   session.SkipFirstRun();
