@@ -20,7 +20,9 @@ class RoadDesktop : public ::testing::Test {
 protected:
   using Window = GuiSession::Window;
 
-  RoadDesktop() {
+  // `fixtureRoot` holds the fixture server's host folders.
+  explicit RoadDesktop(const QString& fixtureRoot = QStringLiteral(CANTAVO_FIXTURES_DIR "/web"))
+      : web(fixtureRoot, logDir.path() + QStringLiteral("/requests.log")) {
     session.WriteSettings({{QStringLiteral("Player"), QStringLiteral("Winamp")},
                            {QStringLiteral("Detect"), QStringLiteral("True")},
                            {QStringLiteral("Online"), QStringLiteral("True")},
@@ -113,6 +115,6 @@ protected:
 
   GuiSession session;
   QTemporaryDir logDir;
-  FixtureWeb web{QStringLiteral(CANTAVO_FIXTURES_DIR "/web"), logDir.path() + QStringLiteral("/requests.log")};
+  FixtureWeb web;
   std::unique_ptr<GuiSession::Program> program;
 };

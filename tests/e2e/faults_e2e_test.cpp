@@ -45,6 +45,8 @@ private:
 
 class FaultsTest : public RoadDesktop {
 protected:
+  using RoadDesktop::RoadDesktop;
+
   // Waits for the program's message box and presses OK; false when none came.
   // (Its text is not to be had from outside on X11; the tests of the store and
   // of the start-up check the wording.)
@@ -81,9 +83,33 @@ TEST_F(FaultsTest, ALyricsFolderThatCannotBeWrittenGivesTheSaveMessageAndKeepsTh
 }
 
 // Next result saves the second site's lyrics over the first ones; the disk
-// has room for the first ones and for the second site's page (4606 bytes in
-// windows-1252), not for its lyrics in the store (5440 bytes in UTF-8).
-TEST_F(FaultsTest, ADiskThatFillsDuringASaveKeepsTheOldFileWhole) {
+// has room for the first ones and for the second site's page (4498 bytes in
+// windows-1252), not for its lyrics in the store (5440 bytes in UTF-8). The
+// test makes that page, beside the fixtures it needs.
+class DiskFullTest : public FaultsTest {
+protected:
+  DiskFullTest() : FaultsTest(MakeRoot()) {}
+
+  static QString MakeRoot() {
+    static QTemporaryDir root;
+    const QString fixtures = QStringLiteral(CANTAVO_FIXTURES_DIR "/web/");
+    for (const QString& host : {u"search.cantavo.test"_s, u"www.azlyrics.com"_s, u"lrclib.test"_s})
+      QFile::link(fixtures + host, root.filePath(host));
+    QDir(root.path()).mkpath(u"www.darklyrics.com/lyrics/metallica"_s);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+      lines << u"Ligne "_s + QString::number(i).rightJustified(2, u'0') + u" : "_s +
+                   u"\u00e9t\u00e9 \u00e0 l\u00e0 o\u00f9 \u00e7a f\u00eate, \u00e9cho d\u00e9j\u00e0 "_s.repeated(3);
+    QFile page(root.filePath(u"www.darklyrics.com/lyrics/metallica/orion.html"_s));
+    if (page.open(QIODevice::WriteOnly))
+      page.write((u"<html><head><meta charset=\"windows-1252\"><title>METALLICA LYRICS - Orion</title></head>\n"
+                  u"<body>\n<div class=\"lyrics\">\n"_s + lines.join(u"<br>\n"_s) + u"<br>\n</div>\n</body></html>\n"_s)
+                     .toLatin1());
+    return root.path();
+  }
+};
+
+TEST_F(DiskFullTest, ADiskThatFillsDuringASaveKeepsTheOldFileWhole) {
   session.SkipFirstRun();
   session.SetProgramFileSizeLimit(5000);
   FakePlayer player{u"winamp"_s, u"Winamp v1.x"_s, u"8. Metallica - Orion - Winamp"_s};
