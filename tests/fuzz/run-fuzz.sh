@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs one fuzz target: first over the inputs that once made it fail (they stay
-# in the tree as regression cases), then for a bounded time from its seeds.
+# in the tree as regression cases), then from its seeds for a fixed number of
+# runs with a fixed seed, capped in time. The same runs come out on every
+# machine, so a test run fails for a new fault only, never by chance; set
+# CANTAVO_FUZZ_SEED (and a longer time) to explore further by hand.
 #   run-fuzz.sh TARGET-BINARY SECONDS ARTIFACT-DIR REGRESSION-DIR [SEED-DIR ...]
 set -euo pipefail
 binary=$1 seconds=$2 artifacts=$3 regressions=$4
@@ -16,7 +19,7 @@ if [ ${#kept[@]} -gt 0 ]; then
   "$binary" -runs=1 "${kept[@]}"
 fi
 
-if ! "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+if ! "$binary" -seed="${CANTAVO_FUZZ_SEED:-1}" -runs="${CANTAVO_FUZZ_RUNS:-30000}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$corpus" "$@"; then
   echo "$name failed: keep the input from $artifacts as a regression case in $regressions" >&2
   exit 1
