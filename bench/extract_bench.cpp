@@ -5,8 +5,8 @@
 #include "html/HtmlDocument.h"
 #include "support/Doubles.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
+#include <QFile>
 
 namespace {
 
@@ -17,7 +17,8 @@ struct ShapeCase {
 };
 
 const ShapeCase kShapes[] = {
-    {"TextCut/lyrics007", "lyrics007", "www.lyrics007.com/Nova-Albright-Lyrics/Telephone-Weather-Lyrics.html"},
+    {"TextCut/lyrics007", "lyrics007",
+     "www.lyrics007.com/Nova-Albright-Lyrics/Telephone-Weather-Lyrics.html"},
     {"MarkupCut/lyricscafe", "lyricscafe", "www.lyricscafe.com/m/marigolds/tin_roof_waltz.htm"},
     {"RawMarkupCut/lyricsstyle", "lyricsstyle", "www.lyricsstyle.com/g/greyhoundchoir/milemarkernine.html"},
     {"WholePage/azlyrics", "azlyrics", "www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html"},

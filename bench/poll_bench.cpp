@@ -16,16 +16,16 @@
 #include "support/SessionBus.h"
 #include "support/Xvfb.h"
 
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -74,11 +74,13 @@ public:
 private:
   xcb_atom_t Atom(const char* name) { return InternAtom(c_, name); }
 
-  xcb_window_t CreateWindow(const xcb_screen_t* screen, const std::string& instance, const std::string& windowClass,
+  xcb_window_t CreateWindow(const xcb_screen_t* screen,
+                            const std::string& instance,
+                            const std::string& windowClass,
                             const std::string& title) {
     const xcb_window_t window = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, 0, nullptr);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     const std::string wmClass = instance + '\0' + windowClass + '\0';
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         std::uint32_t(wmClass.size()), wmClass.data());
@@ -159,8 +161,8 @@ private:
   xcb_window_t Create(const xcb_screen_t* screen, const std::string& title, bool mapped) {
     const xcb_window_t window = xcb_generate_id(c_);
     const std::uint16_t size = mapped ? 100 : 1;
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, size, size, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, 0, nullptr);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, size, size, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     const std::string wmClass = std::string("xmplay.exe") + '\0' + "xmplay.exe" + '\0';
     xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         std::uint32_t(wmClass.size()), wmClass.data());
@@ -269,12 +271,27 @@ void BM_PollTick_MprisThreePlayers(benchmark::State& bench) {
     bench.SkipWithError("the tick did not read what the player plays");
 }
 
-BENCHMARK(BM_PollTick_RootChildren)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_RootChildren)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_ClientList)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PollTick_PlayerNotRunning)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PollTick_MprisThreePlayers)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PollTick_WineRootChildren)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PollTick_WineClientList)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_PlayerNotRunning)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_MprisThreePlayers)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_WineRootChildren)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_WineClientList)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

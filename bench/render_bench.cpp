@@ -106,9 +106,10 @@ void BM_ChromiumInnerText(benchmark::State& state) {
   for (auto _ : state) {
     try {
       const QJsonObject result =
-          headless_chromium::RunScript(QJsonObject{{"markups", markups}}, QLatin1String(kChromiumScript)).toObject();
-      passTimes.chromium = result[QLatin1String("elapsedMs")].toDouble() / 1000.0 /
-                           result[QLatin1String("passes")].toDouble();
+          headless_chromium::RunScript(QJsonObject{{"markups", markups}}, QLatin1String(kChromiumScript))
+              .toObject();
+      passTimes.chromium =
+          result[QLatin1String("elapsedMs")].toDouble() / 1000.0 / result[QLatin1String("passes")].toDouble();
       state.SetIterationTime(passTimes.chromium);
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
@@ -128,7 +129,8 @@ void PrintComparison() {
   const double megabytes = PassBytes() / 1e6;
   std::printf("\n%zu fixture pages, %.1f KB a pass\n", Pages().size(), PassBytes() / 1e3);
   const auto line = [&](const char* what, double seconds) {
-    if (seconds > 0) std::printf("  %-28s %8.1f MB/s  %8.3f ms a pass\n", what, megabytes / seconds, seconds * 1e3);
+    if (seconds > 0)
+      std::printf("  %-28s %8.1f MB/s  %8.3f ms a pass\n", what, megabytes / seconds, seconds * 1e3);
   };
   line("ours, in process", passTimes.inProcess);
   line("ours, through the helper", passTimes.isolated);
@@ -140,7 +142,8 @@ void PrintComparison() {
     std::printf("  ours / Chromium, in process:        %.1fx faster (target >= 10x)\n",
                 passTimes.chromium / passTimes.inProcess);
   if (passTimes.chromium > 0 && passTimes.isolated > 0)
-    std::printf("  ours / Chromium, through the helper: %.1fx faster\n", passTimes.chromium / passTimes.isolated);
+    std::printf("  ours / Chromium, through the helper: %.1fx faster\n",
+                passTimes.chromium / passTimes.isolated);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr const char* kTinyPage = "<p>The clockwork summer <b>wound</b> itself up tight,<br>the crickets ticking</p>";
+constexpr const char* kTinyPage =
+    "<p>The clockwork summer <b>wound</b> itself up tight,<br>the crickets ticking</p>";
 
 void BM_TinyPageInHelperProcess(benchmark::State& state) {
   const QString page = QString::fromUtf8(kTinyPage);

@@ -6,21 +6,21 @@
 #include "support/Xvfb.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -43,8 +43,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 }
 
 std::vector<std::uint32_t> Items(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
   std::vector<std::uint32_t> items;
   if (reply && reply->format == 32) {
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
@@ -87,7 +87,8 @@ pid_t StartProgram() {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) && v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("XDG_", 0) && v.rfind("TMPDIR=", 0))
+    if (v.rfind("DISPLAY=", 0) && v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("XDG_", 0) &&
+        v.rfind("TMPDIR=", 0))
       variables.push_back(v);
   }
   variables.push_back("DISPLAY=" + display);
@@ -181,7 +182,8 @@ int main(int argc, char** argv) {
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     const Clock::time_point started = Clock::now();
-    while (Items(c, root, check).empty() && Clock::now() - started < kPatience) std::this_thread::sleep_for(5ms);
+    while (Items(c, root, check).empty() && Clock::now() - started < kPatience)
+      std::this_thread::sleep_for(5ms);
     xcb_disconnect(c);
   }
   benchmark::RunSpecifiedBenchmarks();

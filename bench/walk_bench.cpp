@@ -16,9 +16,9 @@
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
 #include "store/SyncedLyricsFile.h"
+#include "support/Doubles.h"
 #include "web/Downloader.h"
 #include "web/WebBrowser.h"
-#include "support/Doubles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +42,9 @@ class FixtureServer {
 public:
   FixtureServer() {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(u"python3"_s, {QStringLiteral(CANTAVO_SOURCE_DIR "/tools/fixture-web/fixture_web.py"), u"--root"_s,
-                                  QStringLiteral(CANTAVO_FIXTURES_DIR "/web"), u"--watch-stdin"_s});
+    process_.start(u"python3"_s,
+                   {QStringLiteral(CANTAVO_SOURCE_DIR "/tools/fixture-web/fixture_web.py"), u"--root"_s,
+                    QStringLiteral(CANTAVO_FIXTURES_DIR "/web"), u"--watch-stdin"_s});
     if (process_.waitForStarted() && process_.waitForReadyRead(20'000))
       port_ = process_.readLine().trimmed().toUShort();
   }
@@ -95,11 +96,15 @@ void BM_WalkToLyrics(benchmark::State& bench) {
   }
   if (state.parsa.Text != u"True"_s || state.resultatlista.ListIndex != kGoodEntry)
     bench.SkipWithError("the walk did not end with the good link's lyrics");
-  bench.counters["per_link"] =
-      benchmark::Counter(kLinksTried, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench.counters["per_link"] = benchmark::Counter(
+      kLinksTried, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_WalkToLyrics)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WalkToLyrics)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // A song LRCLIB's /get finds, with plain and synced lyrics.
 const QString kLrclibSong = u"Marrow Bay - Tidal Clock"_s;

@@ -4,6 +4,7 @@
 #include "store/SettingsStore.h"
 
 void RunSearchDialogOpener(Services& services, SearchDialogWindow& window) {
-  if (services.settings.GetSetting(QStringLiteral("OnTop")) == QStringLiteral("True")) window.LeaveTopmostBand();
+  if (services.settings.GetSetting(QStringLiteral("OnTop")) == QStringLiteral("True"))
+    window.LeaveTopmostBand();
   window.ShowSearchDialogModal();
 }

@@ -7,10 +7,14 @@
 
 QLatin1StringView GeometryKeyName(GeometryKey key) {
   switch (key) {
-    case GeometryKey::Top: return SettingKey::Top;
-    case GeometryKey::Left: return SettingKey::Left;
-    case GeometryKey::Width: return SettingKey::Width;
-    case GeometryKey::Height: return SettingKey::Height;
+    case GeometryKey::Top:
+      return SettingKey::Top;
+    case GeometryKey::Left:
+      return SettingKey::Left;
+    case GeometryKey::Width:
+      return SettingKey::Width;
+    case GeometryKey::Height:
+      return SettingKey::Height;
   }
   return {};
 }

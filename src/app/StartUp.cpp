@@ -106,8 +106,8 @@ StartUpOutcome Form_Load(MainState& state, Services& services, ShellWindow& wind
     RestoreLrclib(state, settings);
     StartDetection(state, services);
   } catch (const RunTimeError& error) {
-    services.messages.Show(QStringLiteral("ERROR") + error.Description() + u' ' + QString::number(error.Number()) +
-                           QStringLiteral("444"));
+    services.messages.Show(QStringLiteral("ERROR") + error.Description() + u' ' +
+                           QString::number(error.Number()) + QStringLiteral("444"));
   }
   return StartUpOutcome::ShowWindow;
 }

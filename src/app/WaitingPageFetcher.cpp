@@ -62,7 +62,8 @@ bool WaitingPageFetcher::FetchResultPage(MainState& state) {
     inner.SetDeadline(CancelToken::Clock::now() + left);
   // Cancelled by hand while the deadline is still ahead: the running download ends.
   const auto handOn = [&] {
-    if (cancellation.IsCancelled() && cancellation.Remaining() > CancelToken::Clock::duration::zero()) inner.Cancel();
+    if (cancellation.IsCancelled() && cancellation.Remaining() > CancelToken::Clock::duration::zero())
+      inner.Cancel();
   };
 
   // The worker gets a state of its own: nothing on the UI thread is touched

@@ -5,15 +5,15 @@
 
 struct CliCommand {
   const char* name;
-  const char* usage;    // the arguments, for --help
-  const char* summary;  // one line, for --help
+  const char* usage;                    // the arguments, for --help
+  const char* summary;                  // one line, for --help
   int (*run)(const QStringList& args);  // args after the command name; returns the exit code
 };
 
 // Exit codes shared by the commands.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitNegative = 1;  // the command ran, the answer is "no"
-inline constexpr int kExitUsage = 2;     // bad arguments or an unreadable input
+inline constexpr int kExitNegative = 1;      // the command ran, the answer is "no"
+inline constexpr int kExitUsage = 2;         // bad arguments or an unreadable input
 inline constexpr int kExitOutputFailed = 1;  // standard output did not take all of the output
 
 class CliCommandRegistration {

@@ -1,16 +1,16 @@
 // cantavo-cli extract SITEKEY [FILE] [--key "artist - title"]: runs that
 // site's extractor on a saved page instead of a download, and prints the view
 // text it leaves, whether it succeeded or not.
-#include "core/MainState.h"
-#include "core/Services.h"
-#include "store/SettingsStore.h"
 #include "cli/CliCommand.h"
 #include "cli/CliLog.h"
 #include "cli/StandInServices.h"
-#include "extractors/SiteTable.h"
-#include "store/LyricsStore.h"
+#include "core/MainState.h"
+#include "core/Services.h"
 #include "extractors/PageFetch.h"
+#include "extractors/SiteTable.h"
 #include "html/HtmlDocument.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
 
 #include <QDir>
 #include <QTemporaryDir>

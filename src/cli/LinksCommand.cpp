@@ -51,7 +51,8 @@ int RunLinks(const QStringList& args) {
   if (!ReadCliInput(path, bytes)) return kExitUsage;
   try {
     QString out;
-    for (const QString& link : HtmlDocument::Links(HtmlDocument::DecodePage(bytes), base, HtmlDocument::PageEncoding(bytes)))
+    for (const QString& link :
+         HtmlDocument::Links(HtmlDocument::DecodePage(bytes), base, HtmlDocument::PageEncoding(bytes)))
       out += OnOneLine(link) + u'\n';
     WriteCliText(out);
   } catch (const RenderFailure& failure) {

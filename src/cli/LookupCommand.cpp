@@ -3,17 +3,17 @@
 // LRCLIB when the setting "UseLrclib" allows it, and the results page through
 // the real browser and the walk through the site table, storing lyrics as the
 // window would.
-#include "core/MainState.h"
-#include "core/Services.h"
-#include "store/SettingsStore.h"
 #include "cli/CliCommand.h"
 #include "cli/StandInServices.h"
-#include "store/LyricsStore.h"
+#include "core/MainState.h"
+#include "core/Services.h"
 #include "extractors/PageFetch.h"
 #include "lookup/LrclibLyrics.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
 #include "sources/LrclibSource.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
 #include "web/Downloader.h"
 #include "web/WebBrowser.h"
 
@@ -62,12 +62,18 @@ enum class Outcome { Stored, Found, NoLyrics, NoResults, NothingDone, TimedOut }
 
 QString OutcomeName(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Stored: return u"stored"_s;
-    case Outcome::Found: return u"found"_s;
-    case Outcome::NoLyrics: return u"no-lyrics"_s;
-    case Outcome::NoResults: return u"no-results"_s;
-    case Outcome::NothingDone: return u"nothing-done"_s;
-    case Outcome::TimedOut: return u"timed-out"_s;
+    case Outcome::Stored:
+      return u"stored"_s;
+    case Outcome::Found:
+      return u"found"_s;
+    case Outcome::NoLyrics:
+      return u"no-lyrics"_s;
+    case Outcome::NoResults:
+      return u"no-results"_s;
+    case Outcome::NothingDone:
+      return u"nothing-done"_s;
+    case Outcome::TimedOut:
+      return u"timed-out"_s;
   }
   return {};
 }
@@ -75,11 +81,16 @@ QString OutcomeName(Outcome outcome) {
 // Why found lyrics were not saved, in the user's words.
 QString SaveFailureReason(StoreFailure failure) {
   switch (failure) {
-    case StoreFailure::PathNotFound: return u"the lyrics folder is missing or is not a folder"_s;
-    case StoreFailure::PermissionDenied: return u"the lyrics folder or file may not be written to"_s;
-    case StoreFailure::DiskFull: return u"the disk is full"_s;
-    case StoreFailure::PathFileAccess: return u"the lyrics file could not be written"_s;
-    case StoreFailure::BadFileName: return u"the song key cannot be a file name"_s;
+    case StoreFailure::PathNotFound:
+      return u"the lyrics folder is missing or is not a folder"_s;
+    case StoreFailure::PermissionDenied:
+      return u"the lyrics folder or file may not be written to"_s;
+    case StoreFailure::DiskFull:
+      return u"the disk is full"_s;
+    case StoreFailure::PathFileAccess:
+      return u"the lyrics file could not be written"_s;
+    case StoreFailure::BadFileName:
+      return u"the song key cannot be a file name"_s;
   }
   return {};
 }
@@ -90,7 +101,8 @@ bool ReportMessages(const QStringList& shown) {
   bool saved = true;
   for (const QString& message : shown) {
     if (const std::optional<StoreFailure> failure = StoreFailureOfMessage(message)) {
-      CliErr() << "cantavo-cli lookup: could not save the lyrics: " << SaveFailureReason(*failure) << Qt::endl;
+      CliErr() << "cantavo-cli lookup: could not save the lyrics: " << SaveFailureReason(*failure)
+               << Qt::endl;
       saved = false;
     } else {
       CliErr() << message << Qt::endl;
@@ -140,7 +152,9 @@ struct Answerer {
 
 // Waits for LRCLIB's answer and runs its handler: its lyrics end the lookup,
 // anything else has sent the web search. nullopt when no answer came.
-std::optional<LrclibEnd> AwaitLrclibAnswer(MainState& state, Services& services, LrclibSource& lrclib,
+std::optional<LrclibEnd> AwaitLrclibAnswer(MainState& state,
+                                           Services& services,
+                                           LrclibSource& lrclib,
                                            Answerer& answerer) {
   QEventLoop loop;
   std::optional<LrclibEnd> end;
@@ -155,11 +169,15 @@ std::optional<LrclibEnd> AwaitLrclibAnswer(MainState& state, Services& services,
   QTimer::singleShot(kOverallTimeout, &loop, &QEventLoop::quit);
   loop.exec();
   if (!end)
-    CliErr() << "cantavo-cli lookup: no answer from LRCLIB within " << kOverallTimeout.count() << " s" << Qt::endl;
+    CliErr() << "cantavo-cli lookup: no answer from LRCLIB within " << kOverallTimeout.count() << " s"
+             << Qt::endl;
   return end;
 }
 
-Outcome AwaitLyrics(MainState& state, Services& services, WebBrowser& browser, LrclibSource& lrclib,
+Outcome AwaitLyrics(MainState& state,
+                    Services& services,
+                    WebBrowser& browser,
+                    LrclibSource& lrclib,
                     Answerer& answerer) {
   if (lrclib.Pending()) {
     const std::optional<LrclibEnd> end = AwaitLrclibAnswer(state, services, lrclib, answerer);
@@ -175,7 +193,10 @@ Outcome AwaitLyrics(MainState& state, Services& services, WebBrowser& browser, L
   return outcome;
 }
 
-void Print(const LookupArguments& args, Outcome outcome, const MainState& state, const Answerer& answerer,
+void Print(const LookupArguments& args,
+           Outcome outcome,
+           const MainState& state,
+           const Answerer& answerer,
            bool saved) {
   if (!args.json) {
     const QString& text = state.kjelde.Text;

@@ -81,8 +81,8 @@ QString CliUsage() {
             [](const CliCommand& a, const CliCommand& b) { return qstrcmp(a.name, b.name) < 0; });
   QString text = QStringLiteral("Usage: cantavo-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
   for (const CliCommand& c : sorted)
-    text += QStringLiteral("  %1 %2\n      %3\n").arg(QLatin1String(c.name), QLatin1String(c.usage),
-                                                     QLatin1String(c.summary));
+    text += QStringLiteral("  %1 %2\n      %3\n")
+                .arg(QLatin1String(c.name), QLatin1String(c.usage), QLatin1String(c.summary));
   text += QStringLiteral("\n  --help  show this list\n  COMMAND --help  show that command's usage\n");
   return text;
 }
@@ -100,8 +100,8 @@ bool ReadCliInput(const QString& path, QByteArray& bytes) {
   }
   QFile file;
   const QString what = fromInput ? QStringLiteral("standard input") : path;
-  const bool opened =
-      fromInput ? file.open(stdin, QIODevice::ReadOnly) : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+  const bool opened = fromInput ? file.open(stdin, QIODevice::ReadOnly)
+                                : (file.setFileName(path), file.open(QIODevice::ReadOnly));
   if (!opened) {
     CliErr() << "cantavo-cli: cannot read " << what << ": " << file.errorString() << Qt::endl;
     return false;

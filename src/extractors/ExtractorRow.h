@@ -18,8 +18,8 @@ struct ExtractorRow {
   QLatin1StringView siteKey;
   SiteExtractor extract = nullptr;  // the named entry point that runs this row
   ExtractorShape shape = ExtractorShape::WholePage;
-  CutRule cut;                      // unused by the whole page
-  bool cleanup = true;              // CleanLyricsText on success
+  CutRule cut;                                      // unused by the whole page
+  bool cleanup = true;                              // CleanLyricsText on success
   std::optional<CutRule> secondCut = std::nullopt;  // made on the result of the first cut
 };
 

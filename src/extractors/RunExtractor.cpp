@@ -3,11 +3,11 @@
 #include "core/MainState.h"
 #include "core/ProperCase.h"
 #include "core/Services.h"
-#include "store/LyricsStore.h"
 #include "extractors/ExtractorsLog.h"
 #include "extractors/LyricsTextCleanup.h"
 #include "extractors/PageFetch.h"
 #include "html/HtmlDocument.h"
+#include "store/LyricsStore.h"
 
 #include <exception>
 

@@ -2,14 +2,14 @@
 
 #include "app/OptionsMenu.h"
 #include "app/WindowEvents.h"
+#include "gui/SearchDialog.h"
+#include "gui/X11Frame.h"
 #include "lookup/LrclibLyrics.h"
 #include "lookup/PollPlayer.h"
 #include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/SaveLyrics.h"
 #include "platform/DesktopWindowTitles.h"
-#include "gui/SearchDialog.h"
-#include "gui/X11Frame.h"
 #include "platform/X11WindowTitles.h"
 
 #include <QActionGroup>
@@ -42,7 +42,8 @@ constexpr std::chrono::milliseconds kFrameRequestLimit{200};
 std::unique_ptr<WindowTitles> MakeWindowTitles() {
 #if QT_CONFIG(xcb)
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-    if (xcb_connection_t* connection = x11->connection()) return std::make_unique<X11WindowTitles>(connection);
+    if (xcb_connection_t* connection = x11->connection())
+      return std::make_unique<X11WindowTitles>(connection);
 #endif
   return MakeDesktopWindowTitles();
 }
@@ -62,8 +63,9 @@ QString ShownText(const QString& text) {
 Hovedform::Hovedform()
     : store_(LyricsStore::DefaultLyricsFolder()),
       pageFetcher_(downloader_),
-      fetcher_(pageFetcher_, {[] { QApplication::setOverrideCursor(Qt::WaitCursor); },
-                              [] { QApplication::restoreOverrideCursor(); }}),
+      fetcher_(pageFetcher_,
+               {[] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                [] { QApplication::restoreOverrideCursor(); }}),
       messages_(this),
       windows_(MakeWindowTitles()),
       services_{store_, settings_, webgoogle_, fetcher_, messages_, *windows_, DesktopMprisBus(), &lrclib_},
@@ -150,8 +152,10 @@ void Hovedform::BuildOptionsMenu() {
   };
   add(menufile_, u"Search lyrics"_s, nullptr, false, [this] { menulyricssearch_Click(); });
   menufile_->addSeparator();
-  add(menufile_, u"Next result"_s, &MainState::menunextres, false, [this] { menunextres_Click(state_, services_); });
-  add(menufile_, u"Save Lyrics"_s, &MainState::menusave, false, [this] { menusave_Click(store_, state_, messages_); });
+  add(menufile_, u"Next result"_s, &MainState::menunextres, false,
+      [this] { menunextres_Click(state_, services_); });
+  add(menufile_, u"Save Lyrics"_s, &MainState::menusave, false,
+      [this] { menusave_Click(store_, state_, messages_); });
   menufile_->addSeparator();
   QMenu* menuplayer = menufile_->addMenu(u"Player"_s);
   // One player at most: the items show as a choice of one (the marks
@@ -161,10 +165,12 @@ void Hovedform::BuildOptionsMenu() {
     add(menuplayer, row.word, row.item, true, [this, &row] { PlayerItem_Click(state_, settings_, row); });
     players->addAction(menuEntries_.back().action);
   }
-  add(menufile_, u"Detect songs"_s, &MainState::menuauto, true, [this] { menuauto_Click(state_, settings_); });
+  add(menufile_, u"Detect songs"_s, &MainState::menuauto, true,
+      [this] { menuauto_Click(state_, settings_); });
   add(menufile_, u"Online mode"_s, &MainState::menuonlinemode, true,
       [this] { menuonlinemode_Click(state_, settings_); });
-  add(menufile_, u"Use LRCLIB"_s, &MainState::menulrclib, true, [this] { menulrclib_Click(state_, settings_); });
+  add(menufile_, u"Use LRCLIB"_s, &MainState::menulrclib, true,
+      [this] { menulrclib_Click(state_, settings_); });
   add(menufile_, u"Always on top"_s, &MainState::menuaontop, true,
       [this] { menuaontop_Click(state_, settings_, *this); });
   menufile_->addSeparator();
@@ -276,7 +282,8 @@ void Hovedform::ShowState() {
     shownText_ = state_.kjelde.Text;
   }
   if (windowTitle() != state_.Caption) setWindowTitle(state_.Caption);
-  kjelde_->viewport()->setCursor(state_.kjelde.MousePointer == PointerShape::Wait ? Qt::WaitCursor : Qt::IBeamCursor);
+  kjelde_->viewport()->setCursor(state_.kjelde.MousePointer == PointerShape::Wait ? Qt::WaitCursor
+                                                                                  : Qt::IBeamCursor);
   for (const MenuEntry& entry : menuEntries_) {
     if (!entry.item) continue;
     const MenuItem& item = state_.*entry.item;
@@ -296,7 +303,9 @@ bool Hovedform::PreviousInstance() { return instance_.AnotherCopyRuns(); }
 
 void Hovedform::CallPreviousInstanceForward() { instance_.CallFirstCopyForward(); }
 
-void Hovedform::ShowInformation(const QString& title, const QString& text) { messages_.ShowInformation(title, text); }
+void Hovedform::ShowInformation(const QString& title, const QString& text) {
+  messages_.ShowInformation(title, text);
+}
 
 double Hovedform::TwipsPerPixel() const {
   const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -318,16 +327,25 @@ void Hovedform::SetGeometry(GeometryKey key, float twips) {
   const double exact = double(twips) / TwipsPerPixel();
   const int pixels = qRound(std::clamp(exact, -kLargestCoordinate, kLargestCoordinate));
   switch (key) {
-    case GeometryKey::Top: desiredFrame_.moveTop(pixels); break;
-    case GeometryKey::Left: desiredFrame_.moveLeft(pixels); break;
-    case GeometryKey::Width: desiredFrame_.setWidth(pixels); break;
-    case GeometryKey::Height: desiredFrame_.setHeight(pixels); break;
+    case GeometryKey::Top:
+      desiredFrame_.moveTop(pixels);
+      break;
+    case GeometryKey::Left:
+      desiredFrame_.moveLeft(pixels);
+      break;
+    case GeometryKey::Width:
+      desiredFrame_.setWidth(pixels);
+      break;
+    case GeometryKey::Height:
+      desiredFrame_.setHeight(pixels);
+      break;
   }
   frameFitted_ = false;
   if (!frameBeforeShowing_ && windowHandle())
     frameBeforeShowing_ = X11FrameExtentsBeforeShowing(*windowHandle(), kFrameRequestLimit);
   const QMargins margins = frameBeforeShowing_ ? *frameBeforeShowing_
-                                               : windowHandle() ? windowHandle()->frameMargins() : QMargins();
+                           : windowHandle()    ? windowHandle()->frameMargins()
+                                               : QMargins();
   setGeometry(ClientAreaIn(desiredFrame_, margins));
 }
 
@@ -361,10 +379,18 @@ float Hovedform::Geometry(GeometryKey key) const {
   }
   int pixels = 0;
   switch (key) {
-    case GeometryKey::Top: pixels = frame.top(); break;
-    case GeometryKey::Left: pixels = frame.left(); break;
-    case GeometryKey::Width: pixels = frame.width(); break;
-    case GeometryKey::Height: pixels = frame.height(); break;
+    case GeometryKey::Top:
+      pixels = frame.top();
+      break;
+    case GeometryKey::Left:
+      pixels = frame.left();
+      break;
+    case GeometryKey::Width:
+      pixels = frame.width();
+      break;
+    case GeometryKey::Height:
+      pixels = frame.height();
+      break;
   }
   return float(pixels * TwipsPerPixel());
 }

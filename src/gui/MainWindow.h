@@ -131,7 +131,7 @@ private:
   // The outer frame asked for at start-up, in pixels; the client size is fitted
   // to it once the window manager has told the frame's size.
   QRect desiredFrame_;
-  bool frameFitted_ = true;  // until the start-up asks for a frame
+  bool frameFitted_ = true;                     // until the start-up asks for a frame
   std::optional<QMargins> frameBeforeShowing_;  // told by the window manager before the first showing
   QTimer frameWatch_;
   int frameWatchesLeft_ = 0;

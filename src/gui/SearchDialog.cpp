@@ -17,7 +17,9 @@ constexpr ControlPlace kCmdCancle{1920, 600, 1095, 375};
 constexpr ControlPlace kCmdSearch{480, 600, 1095, 375};
 }  // namespace
 
-SearchDialog::SearchDialog(MainState& state, Services& services, QWidget& mainWindow,
+SearchDialog::SearchDialog(MainState& state,
+                           Services& services,
+                           QWidget& mainWindow,
                            std::function<void()> stateShown)
     : QDialog(&mainWindow),
       state_(state),
@@ -35,8 +37,8 @@ SearchDialog::SearchDialog(MainState& state, Services& services, QWidget& mainWi
 
   const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
   const auto place = [&](QWidget* control, const ControlPlace& p) {
-    control->setGeometry(TwipsToPixels(p.left, dpiX), TwipsToPixels(p.top, dpiY), TwipsToPixels(p.width, dpiX),
-                         TwipsToPixels(p.height, dpiY));
+    control->setGeometry(TwipsToPixels(p.left, dpiX), TwipsToPixels(p.top, dpiY),
+                         TwipsToPixels(p.width, dpiX), TwipsToPixels(p.height, dpiY));
   };
   setFixedSize(TwipsToPixels(kClientWidth, dpiX), TwipsToPixels(kClientHeight, dpiY));
   place(txtSearch_, kTxtSearch);

@@ -22,7 +22,8 @@ QString ServerName() {
 }  // namespace
 
 SingleInstance::SingleInstance()
-    : lock_(std::make_unique<QLockFile>(RuntimeFolder() + QStringLiteral("/Cantavo.lock"))), serverName_(ServerName()) {
+    : lock_(std::make_unique<QLockFile>(RuntimeFolder() + QStringLiteral("/Cantavo.lock"))),
+      serverName_(ServerName()) {
   // Only a lock whose owner is gone is stale, however old it is.
   lock_->setStaleLockTime(0);
   connect(&server_, &QLocalServer::newConnection, this, [this] {

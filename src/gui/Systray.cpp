@@ -11,8 +11,10 @@ Systray::Systray(const QIcon& icon, TrayWindow& window)
   QAction* trayexit = menufile2_.addAction(QStringLiteral("Exit"));
   trayexit->setObjectName(QStringLiteral("trayexit"));
   // Queued: each runs once the menu has closed, as a chosen command does.
-  connect(trayopen, &QAction::triggered, this, [this] { window_.trayopen_Click(); }, Qt::QueuedConnection);
-  connect(trayexit, &QAction::triggered, this, [this] { window_.trayexit_Click(); }, Qt::QueuedConnection);
+  connect(
+      trayopen, &QAction::triggered, this, [this] { window_.trayopen_Click(); }, Qt::QueuedConnection);
+  connect(
+      trayexit, &QAction::triggered, this, [this] { window_.trayexit_Click(); }, Qt::QueuedConnection);
 
   icon_.setIcon(icon);
   icon_.setToolTip(QStringLiteral("Cantavo"));

@@ -30,8 +30,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 
 std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t window) {
   static const xcb_atom_t extentsAtom = Atom(c, "_NET_FRAME_EXTENTS");
-  Freed<xcb_get_property_reply_t> extents{
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
+  Freed<xcb_get_property_reply_t> extents{xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr)};
   if (!extents.reply || extents.reply->format != 32 || xcb_get_property_value_length(extents.reply) != 16)
     return std::nullopt;
   std::uint32_t e[4];  // left, right, top, bottom
@@ -63,7 +63,8 @@ std::optional<X11Placement> X11PlacementOf(const QWindow& window) {
   if (!geometry.reply || !origin.reply) return std::nullopt;
 
   X11Placement placement;
-  placement.client = QRect(origin.reply->dst_x, origin.reply->dst_y, geometry.reply->width, geometry.reply->height);
+  placement.client =
+      QRect(origin.reply->dst_x, origin.reply->dst_y, geometry.reply->width, geometry.reply->height);
   placement.frame = FrameExtents(c, id).value_or(QMargins());
   return placement;
 }
@@ -95,11 +96,11 @@ std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow& window, std:
 bool X11PlaceClientArea(const QWindow& window, const QRect& client) {
   xcb_connection_t* c = QtConnection();
   if (!c) return false;
-  const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()), std::uint32_t(client.width()),
-                                  std::uint32_t(client.height())};
-  xcb_configure_window(c, xcb_window_t(window.winId()),
-                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                       values);
+  const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()),
+                                  std::uint32_t(client.width()), std::uint32_t(client.height())};
+  xcb_configure_window(
+      c, xcb_window_t(window.winId()),
+      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
   xcb_flush(c);
   return true;
 }

@@ -13,8 +13,8 @@
 class QWindow;
 
 struct X11Placement {
-  QRect client;     // in root coordinates
-  QMargins frame;   // the frame's extents around it (_NET_FRAME_EXTENTS), zero when unframed
+  QRect client;    // in root coordinates
+  QMargins frame;  // the frame's extents around it (_NET_FRAME_EXTENTS), zero when unframed
 
   QRect Frame() const { return client.marginsAdded(frame); }
 };

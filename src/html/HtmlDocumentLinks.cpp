@@ -5,7 +5,9 @@
 #include "html/RenderIsolation.h"
 #include "html/UrlResolution.h"
 
-QStringList HtmlDocument::Links(const QString& page, const QString& pageAddress, const QByteArray& pageEncoding) {
+QStringList HtmlDocument::Links(const QString& page,
+                                const QString& pageAddress,
+                                const QByteArray& pageEncoding) {
   const render::RawLinks raw = ScanLinksIsolated(page);
   // A <base href> that does not resolve leaves the page's own address as the
   // base. Chromium writes the query of a base in UTF-8 whatever the page's
@@ -16,7 +18,8 @@ QStringList HtmlDocument::Links(const QString& page, const QString& pageAddress,
     if (const std::optional<QString> resolved = ResolveUrl(written, pageAddress))
       base = *resolved;
     else
-      qCDebug(lcHtml) << "the <base href>" << written << "does not resolve; links resolve against" << pageAddress;
+      qCDebug(lcHtml) << "the <base href>" << written << "does not resolve; links resolve against"
+                      << pageAddress;
   }
   QStringList links;
   links.reserve(qsizetype(raw.hrefs.size()));

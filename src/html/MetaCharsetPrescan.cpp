@@ -27,10 +27,11 @@ struct Attribute {
 // Elements whose text the tokenizer reads as raw text up to their end tag, so
 // that a "<meta" inside is no tag. (<noscript> is not among them: browsers
 // take a <meta> in a head's <noscript> as a declaration.)
-constexpr const char* kRawTextElements[] = {"script", "style", "title", "textarea",
+constexpr const char* kRawTextElements[] = {"script", "style",  "title",   "textarea",
                                             "xmp",    "iframe", "noembed", "noframes"};
 // Tags that may stand in a head without ending it; text does not end it either.
-constexpr const char* kHeadElements[] = {"script", "noscript", "style", "link", "meta", "object", "title", "base"};
+constexpr const char* kHeadElements[] = {"script", "noscript", "style", "link",
+                                         "meta",   "object",   "title", "base"};
 
 bool IsOneOf(const QByteArray& name, const auto& names) {
   return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return name == n; });

@@ -1,10 +1,10 @@
 // Page bytes to text. The encoding is found the way browsers find it; the
 // conversion itself is Qt's (its own UTF-8 and UTF-16, ICU for the rest).
+#include "html/PageDecoding.h"
 #include "core/Ascii.h"
 #include "html/HtmlDocument.h"
 #include "html/HtmlLog.h"
 #include "html/LoneSurrogates.h"
-#include "html/PageDecoding.h"
 
 #include <QStringDecoder>
 
@@ -28,7 +28,8 @@ QByteArray ContentTypeCharset(QByteArrayView contentType) {
     pos = nameEnd;
     if (contentType[nameEnd] == ';') continue;
     const bool isCharset =
-        Trimmed(contentType.sliced(nameStart, nameEnd - nameStart)).compare("charset", Qt::CaseInsensitive) == 0;
+        Trimmed(contentType.sliced(nameStart, nameEnd - nameStart)).compare("charset", Qt::CaseInsensitive) ==
+        0;
     QByteArray value;
     ++pos;
     if (pos < size && contentType[pos] == '"') {
@@ -140,7 +141,8 @@ QString DecodeWithIcu(const QByteArray& encoding, QByteArrayView bytes) {
 }
 
 QString Decode(const QByteArray& encoding, QByteArrayView bytes) {
-  if (encoding == "UTF-8") return bytes.isValidUtf8() ? DecodeWithQt(QStringDecoder::Utf8, bytes) : DecodeInvalidUtf8(bytes);
+  if (encoding == "UTF-8")
+    return bytes.isValidUtf8() ? DecodeWithQt(QStringDecoder::Utf8, bytes) : DecodeInvalidUtf8(bytes);
   if (encoding == "UTF-16LE") return DecodeWithQt(QStringDecoder::Utf16LE, bytes);
   if (encoding == "UTF-16BE") return DecodeWithQt(QStringDecoder::Utf16BE, bytes);
   if (encoding == "x-user-defined") return DecodeUserDefined(bytes);

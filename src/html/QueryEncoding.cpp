@@ -30,7 +30,8 @@ public:
 
   // Whether the encoding has bytes for this one code point.
   bool Has(char32_t codePoint, QStringView character) const {
-    if (encoding_ == "x-user-defined") return codePoint < 0x80 || (codePoint >= 0xF780 && codePoint <= 0xF7FF);
+    if (encoding_ == "x-user-defined")
+      return codePoint < 0x80 || (codePoint >= 0xF780 && codePoint <= 0xF7FF);
     // The browser's Japanese encoders write no private-use characters, its
     // Chinese ones not U+E5E5, where ICU's tables have bytes for them.
     if (japanese_ && codePoint >= 0xE000 && codePoint <= 0xF8FF) return false;
@@ -50,7 +51,8 @@ public:
   QByteArray Encode(QStringView text) const {
     if (encoding_ == "x-user-defined") {
       QByteArray bytes;
-      for (const QChar c : text) bytes += char(c.unicode() < 0x80 ? c.unicode() : c.unicode() - 0xF780 + 0x80);
+      for (const QChar c : text)
+        bytes += char(c.unicode() < 0x80 ? c.unicode() : c.unicode() - 0xF780 + 0x80);
       return bytes;
     }
     QByteArray bytes = Converted(Substituted(text)).value_or(QByteArray());

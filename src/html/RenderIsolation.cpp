@@ -169,7 +169,8 @@ Spawned Spawn(const char* mode) {
   if (error != 0) ThrowSystemFailure("cannot start it", error);
 
   Spawned spawned{Child(pid), std::move(ourInput), std::move(ourOutput)};
-  if (::fcntl(spawned.input.get(), F_SETFL, O_NONBLOCK) != 0 || ::fcntl(spawned.output.get(), F_SETFL, O_NONBLOCK) != 0)
+  if (::fcntl(spawned.input.get(), F_SETFL, O_NONBLOCK) != 0 ||
+      ::fcntl(spawned.output.get(), F_SETFL, O_NONBLOCK) != 0)
     ThrowSystemFailure("fcntl");
   return spawned;
 }
@@ -195,7 +196,8 @@ QByteArray RunHelper(const char* mode, const QByteArray& input) {
     if (ready <= 0) continue;
 
     if (helper.input.IsOpen() && fds[1].revents) {
-      const ssize_t sent = ::send(helper.input.get(), unsent.data(), unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      const ssize_t sent =
+          ::send(helper.input.get(), unsent.data(), unsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
       if (sent > 0) unsent.remove_prefix(std::size_t(sent));
       // A helper that stops reading has ended; its exit status tells how.
       if (unsent.empty() || (sent < 0 && errno != EAGAIN && errno != EINTR)) helper.input.Close();
@@ -203,8 +205,10 @@ QByteArray RunHelper(const char* mode, const QByteArray& input) {
     if (fds[0].revents) {
       const ssize_t got = ::read(helper.output.get(), buffer, sizeof buffer);
       if (got == 0) break;
-      if (got > 0) output.append(buffer, got);
-      else if (errno != EAGAIN && errno != EINTR) ThrowSystemFailure("read");
+      if (got > 0)
+        output.append(buffer, got);
+      else if (errno != EAGAIN && errno != EINTR)
+        ThrowSystemFailure("read");
       if (output.size() > kMaxOutputBytes) throw RenderFailure("the render helper wrote too much");
     }
   }

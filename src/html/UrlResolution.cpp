@@ -80,12 +80,18 @@ enum class EscapeSet { Controls, Fragment, Query, SpecialQuery, Path, Userinfo }
 
 const char* ExtraEscapes(EscapeSet set) {
   switch (set) {
-    case EscapeSet::Controls: return "";
-    case EscapeSet::Fragment: return " \"<>`";
-    case EscapeSet::Query: return " \"#<>";
-    case EscapeSet::SpecialQuery: return " \"#<>'";
-    case EscapeSet::Path: return " \"#<>?`{}|^";
-    case EscapeSet::Userinfo: return " \"#<>?`{}|^/:;=@[\\]";
+    case EscapeSet::Controls:
+      return "";
+    case EscapeSet::Fragment:
+      return " \"<>`";
+    case EscapeSet::Query:
+      return " \"#<>";
+    case EscapeSet::SpecialQuery:
+      return " \"#<>'";
+    case EscapeSet::Path:
+      return " \"#<>?`{}|^";
+    case EscapeSet::Userinfo:
+      return " \"#<>?`{}|^/:;=@[\\]";
   }
   return "";
 }
@@ -130,8 +136,8 @@ qsizetype SchemeEnd(QStringView text) {
 
 bool IsSingleDot(QStringView s) { return s == u"." || s.compare(u"%2e", Qt::CaseInsensitive) == 0; }
 bool IsDoubleDot(QStringView s) {
-  return s == u".." || s.compare(u".%2e", Qt::CaseInsensitive) == 0 || s.compare(u"%2e.", Qt::CaseInsensitive) == 0 ||
-         s.compare(u"%2e%2e", Qt::CaseInsensitive) == 0;
+  return s == u".." || s.compare(u".%2e", Qt::CaseInsensitive) == 0 ||
+         s.compare(u"%2e.", Qt::CaseInsensitive) == 0 || s.compare(u"%2e%2e", Qt::CaseInsensitive) == 0;
 }
 
 void AppendSegments(QStringList& segments, QStringView path) {
@@ -255,8 +261,8 @@ std::optional<QString> ParseIpv6Literal(QStringView host) {
 
 bool IsForbiddenHostChar(QChar c) {
   return c.unicode() == 0 || c == u'\t' || c == u'\n' || c == u'\r' || c == u' ' || c == u'#' || c == u'/' ||
-         c == u':' || c == u'<' || c == u'>' || c == u'?' || c == u'@' || c == u'[' || c == u'\\' || c == u']' ||
-         c == u'^' || c == u'|';
+         c == u':' || c == u'<' || c == u'>' || c == u'?' || c == u'@' || c == u'[' || c == u'\\' ||
+         c == u']' || c == u'^' || c == u'|';
 }
 bool IsForbiddenDomainChar(QChar c) {
   return IsForbiddenHostChar(c) || c.unicode() < 0x20 || c == u'%' || c.unicode() == 0x7F;
@@ -426,7 +432,9 @@ std::optional<Url> Parse(const QString& input, const Url* base, const QByteArray
 
 }  // namespace
 
-std::optional<QString> ResolveUrl(const QString& reference, const QString& base, const QByteArray& pageEncoding) {
+std::optional<QString> ResolveUrl(const QString& reference,
+                                  const QString& base,
+                                  const QByteArray& pageEncoding) {
   // The base is an address already: its query, if not ASCII, reads as UTF-8.
   const std::optional<Url> baseUrl = Parse(Prepass(base), nullptr, "UTF-8");
   const std::optional<Url> url = Parse(Prepass(reference), baseUrl ? &*baseUrl : nullptr, pageEncoding);

@@ -13,5 +13,6 @@
 // page that holds the reference (see EncodeQuery). nullopt when the reference
 // does not resolve (for example a relative reference when `base` is not an
 // absolute address).
-std::optional<QString> ResolveUrl(const QString& reference, const QString& base,
+std::optional<QString> ResolveUrl(const QString& reference,
+                                  const QString& base,
                                   const QByteArray& pageEncoding = "UTF-8");

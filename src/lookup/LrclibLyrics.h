@@ -7,10 +7,10 @@ struct MainState;
 struct Services;
 
 enum class LrclibEnd {
-  Ignored,        // the answer is for a song no longer looked up
-  Shown,          // the lyrics (or "[Instrumental]") shown and stored
-  ShownAndSynced, // the same, and the synced lyrics stored beside them
-  WebSearchSent,  // nothing found, or the request failed: the web search goes on
+  Ignored,         // the answer is for a song no longer looked up
+  Shown,           // the lyrics (or "[Instrumental]") shown and stored
+  ShownAndSynced,  // the same, and the synced lyrics stored beside them
+  WebSearchSent,   // nothing found, or the request failed: the web search goes on
 };
 
 // Found: the view shows the lyrics with CR LF line ends (or "[Instrumental]"),

@@ -3,9 +3,9 @@
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "lookup/StartLookup.h"
-#include "web/Browser.h"
 #include "players/MprisReader.h"
 #include "players/PlayerReaders.h"
+#include "web/Browser.h"
 
 namespace {
 

@@ -10,7 +10,10 @@ struct Services;
 // A document of the browser has completed. Only the top-level page of a search
 // counts: its links replace resultatlista, ResultCursor becomes "0", the list is
 // marked as the current song's, and the walk runs to its end.
-void webgoogle_DocumentComplete(MainState& state, Services& services, const void* source, const QString& address);
+void webgoogle_DocumentComplete(MainState& state,
+                                Services& services,
+                                const void* source,
+                                const QString& address);
 
 // The results page could not be loaded (no request sent, a network error, an
 // HTTP status of 400 or more): the view reports "No search results on " and

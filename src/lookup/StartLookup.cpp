@@ -3,9 +3,9 @@
 #include "core/MainState.h"
 #include "core/ProperCase.h"
 #include "core/Services.h"
-#include "store/SettingsStore.h"
-#include "store/LyricsStore.h"
 #include "sources/LrclibSource.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
 #include "web/Browser.h"
 
 #include <QDir>
@@ -27,12 +27,15 @@ void DropLrclibRequest(MainState& state, Services& services) {
   state.LrclibSongKey.clear();
 }
 
-LookupOutcome ShowStoredLyrics(MainState& state, Services& services, const QString& path, const QString& songKey,
+LookupOutcome ShowStoredLyrics(MainState& state,
+                               Services& services,
+                               const QString& path,
+                               const QString& songKey,
                                bool fromDialog) {
   const LyricsStore::ReadResult file = LyricsStore::ReadLyricsFile(path);
   if (!file.ok) {
-    state.kjelde.Text =
-        QStringLiteral("Could not read ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.reason;
+    state.kjelde.Text = QStringLiteral("Could not read ") + QDir::toNativeSeparators(path) +
+                        QStringLiteral(": ") + file.reason;
     return LookupOutcome::NothingDone;
   }
   DropLrclibRequest(state, services);

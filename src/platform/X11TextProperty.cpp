@@ -11,8 +11,8 @@ bool IsParameter(uchar b) { return b >= 0x30 && b <= 0x3F; }
 
 // What one half (GL or GR) of the code table currently shows.
 struct CharsetHalf {
-  bool latin1 = true;    // the ISO 8859-1 half; else a set we cannot map
-  qsizetype width = 1;   // bytes per character of that set
+  bool latin1 = true;   // the ISO 8859-1 half; else a set we cannot map
+  qsizetype width = 1;  // bytes per character of that set
 };
 
 }  // namespace

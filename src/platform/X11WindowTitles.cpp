@@ -6,6 +6,7 @@
 #include "platform/DesktopWindowTitles.h"
 #include "platform/X11TextProperty.h"
 
+#include <xcb/xcb.h>
 #include <QByteArrayView>
 #include <QLatin1StringView>
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -65,7 +65,9 @@ enum class ClassMatch { None, Class, Program };
 
 // WM_CLASS holds two NUL-terminated parts: the instance name, then the class
 // name. Either part may carry the class itself, or the Wine program's name.
-ClassMatch MatchClass(const xcb_get_property_reply_t* reply, const QString& className, QLatin1StringView wineName) {
+ClassMatch MatchClass(const xcb_get_property_reply_t* reply,
+                      const QString& className,
+                      QLatin1StringView wineName) {
   if (!reply || reply->format != 8) return ClassMatch::None;
   QByteArrayView value = PropertyBytes(reply);
   ClassMatch match = ClassMatch::None;
@@ -188,7 +190,9 @@ WindowTitles::ClassSearch X11WindowTitles::SearchClass(const TopLevel& topLevel,
 // on screen or minimized. Without a manager nothing is minimized, and a window
 // is shown while it is viewable. Titles and map states go out in one round trip.
 std::optional<std::vector<WindowTitles::ProgramWindow>> X11WindowTitles::ReadProgramWindows(
-    const std::vector<WindowId>& windows, bool managed, const QString* recheckClass) {
+    const std::vector<WindowId>& windows,
+    bool managed,
+    const QString* recheckClass) {
   std::vector<xcb_get_property_cookie_t> classes;
   std::vector<TitleCookies> titles;
   std::vector<xcb_get_window_attributes_cookie_t> states;
@@ -205,8 +209,8 @@ std::optional<std::vector<WindowTitles::ProgramWindow>> X11WindowTitles::ReadPro
   for (std::size_t i = 0; i < windows.size(); ++i) {
     if (recheckClass) {
       const auto reply = PropertyReply(connection_, classes[i]);
-      stillTheProgram = stillTheProgram && MatchClass(reply.get(), *recheckClass, WineExeName(*recheckClass)) ==
-                                               ClassMatch::Program;
+      stillTheProgram = stillTheProgram && MatchClass(reply.get(), *recheckClass,
+                                                      WineExeName(*recheckClass)) == ClassMatch::Program;
     }
     ProgramWindow window{windows[i], ReceiveTitle(titles[i]), managed};
     if (!managed) {
@@ -242,12 +246,15 @@ WindowTitles::ClassSearch X11WindowTitles::FindWindows(const QString& className)
   return {};
 }
 
-WindowTitles::Handle X11WindowTitles::FindWindow(const QString& className) { return FindWindows(className).window; }
+WindowTitles::Handle X11WindowTitles::FindWindow(const QString& className) {
+  return FindWindows(className).window;
+}
 
 X11WindowTitles::TitleCookies X11WindowTitles::AskTitle(WindowId window) {
-  return {xcb_get_property(connection_, 0, window, netWmName_, utf8String_, 0, kMaxTitleLongs).sequence,
-          xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTitleLongs)
-              .sequence};
+  return {
+      xcb_get_property(connection_, 0, window, netWmName_, utf8String_, 0, kMaxTitleLongs).sequence,
+      xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTitleLongs)
+          .sequence};
 }
 
 QString X11WindowTitles::ReceiveTitle(TitleCookies cookies) {

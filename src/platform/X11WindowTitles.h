@@ -56,7 +56,8 @@ private:
   ClassSearch SearchClass(const TopLevel& topLevel, const QString& className);
   // Their titles and whether they are shown; with recheckClass, nothing when
   // one of them no longer belongs to the program.
-  std::optional<std::vector<ProgramWindow>> ReadProgramWindows(const std::vector<WindowId>& windows, bool managed,
+  std::optional<std::vector<ProgramWindow>> ReadProgramWindows(const std::vector<WindowId>& windows,
+                                                               bool managed,
                                                                const QString* recheckClass);
   TitleCookies AskTitle(WindowId window);
   // The title, or "" when the window has none or no longer exists.

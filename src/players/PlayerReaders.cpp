@@ -13,7 +13,8 @@ namespace {
 // class itself is the player's; else its main window among its program's.
 std::optional<QString> ReadPlayerTitle(WindowTitles& windows, const QString& className, TitleRule rule) {
   const WindowTitles::ClassSearch found = windows.FindWindows(className);
-  const WindowTitles::Handle window = found.window != 0 ? found.window : ChoosePlayerWindow(found.programWindows, rule);
+  const WindowTitles::Handle window =
+      found.window != 0 ? found.window : ChoosePlayerWindow(found.programWindows, rule);
   if (window == 0) return std::nullopt;
   const int length = qMax(0, windows.GetWindowTextLength(window));
   return windows.GetWindowText(window, length + 1);
@@ -29,7 +30,7 @@ QString WinampSongKey(const QString& title) {
   if (part.contains(QLatin1StringView("Winamp"))) return QString::fromLatin1(kWindowNotFound);
 
   const qsizetype dot = part.indexOf(u'.') + 1;  // 1-based; 0 when there is none
-  qsizetype start = dot + 1;                      // the "." goes, and the one character after it
+  qsizetype start = dot + 1;                     // the "." goes, and the one character after it
   // That one character is a whole character, never half of a surrogate pair.
   if (start < part.size() && part[start - 1].isHighSurrogate() && part[start].isLowSurrogate()) ++start;
   return start >= part.size() ? QString() : part.sliced(start);
@@ -41,7 +42,9 @@ QString WholeTitleUnless(const QString& title, QLatin1StringView idleName) {
 
 QString XMPlaySongKey(const QString& title) { return WholeTitleUnless(title, QLatin1StringView("XMPlay")); }
 
-QString WmpSongKey(const QString& title) { return WholeTitleUnless(title, QLatin1StringView("Windows Media Player")); }
+QString WmpSongKey(const QString& title) {
+  return WholeTitleUnless(title, QLatin1StringView("Windows Media Player"));
+}
 
 QString ReadSong(WindowTitles& windows, const QString& className, TitleRule rule) {
   const std::optional<QString> title = ReadPlayerTitle(windows, className, rule);
@@ -50,8 +53,14 @@ QString ReadSong(WindowTitles& windows, const QString& className, TitleRule rule
 
 }  // namespace
 
-QString ReadWinampSong(WindowTitles& windows) { return ReadSong(windows, QStringLiteral("Winamp v1.x"), WinampSongKey); }
+QString ReadWinampSong(WindowTitles& windows) {
+  return ReadSong(windows, QStringLiteral("Winamp v1.x"), WinampSongKey);
+}
 
-QString ReadXMPlaySong(WindowTitles& windows) { return ReadSong(windows, QStringLiteral("XMPLAY-MAIN"), XMPlaySongKey); }
+QString ReadXMPlaySong(WindowTitles& windows) {
+  return ReadSong(windows, QStringLiteral("XMPLAY-MAIN"), XMPlaySongKey);
+}
 
-QString ReadWmpSong(WindowTitles& windows) { return ReadSong(windows, QStringLiteral("WMP Skin Host"), WmpSongKey); }
+QString ReadWmpSong(WindowTitles& windows) {
+  return ReadSong(windows, QStringLiteral("WMP Skin Host"), WmpSongKey);
+}

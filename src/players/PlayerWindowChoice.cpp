@@ -16,7 +16,8 @@ bool ShowsSong(const QString& title, TitleRule rule) {
 
 }  // namespace
 
-WindowTitles::Handle ChoosePlayerWindow(const std::vector<WindowTitles::ProgramWindow>& windows, TitleRule rule) {
+WindowTitles::Handle ChoosePlayerWindow(const std::vector<WindowTitles::ProgramWindow>& windows,
+                                        TitleRule rule) {
   WindowTitles::Handle first = 0;
   for (const WindowTitles::ProgramWindow& window : windows) {
     if (!window.shown || IsWineHelper(window)) continue;

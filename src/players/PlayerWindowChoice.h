@@ -12,4 +12,5 @@ using TitleRule = QString (*)(const QString& title);
 // hidden windows and Wine's "Default IME" helpers are passed over; of the
 // rest, the first whose title the player's rule turns into a song, else the
 // first. 0 when no window is left.
-WindowTitles::Handle ChoosePlayerWindow(const std::vector<WindowTitles::ProgramWindow>& windows, TitleRule rule);
+WindowTitles::Handle ChoosePlayerWindow(const std::vector<WindowTitles::ProgramWindow>& windows,
+                                        TitleRule rule);

@@ -36,7 +36,8 @@ QVariant FirstArgument(QDBusPendingCall& call) {
 
 // A variant as it arrives from the bus: a QDBusVariant inside a property map.
 QVariant Unwrapped(const QVariant& value) {
-  return value.metaType() == QMetaType::fromType<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+  return value.metaType() == QMetaType::fromType<QDBusVariant>() ? value.value<QDBusVariant>().variant()
+                                                                 : value;
 }
 
 // A value the bus left in its wire form, when it has the given D-Bus signature.
@@ -50,7 +51,8 @@ std::optional<QDBusArgument> WireValue(const QVariant& value, QLatin1StringView 
 
 QVariantMap ToMap(const QVariant& value) {
   const QVariant v = Unwrapped(value);
-  if (const auto argument = WireValue(v, QLatin1StringView("a{sv}"))) return qdbus_cast<QVariantMap>(*argument);
+  if (const auto argument = WireValue(v, QLatin1StringView("a{sv}")))
+    return qdbus_cast<QVariantMap>(*argument);
   return v.metaType() == QMetaType::fromType<QVariantMap>() ? v.toMap() : QVariantMap();
 }
 

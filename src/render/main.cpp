@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
       std::perror("cantavo-render: cannot read the markup");
       return 3;
     }
-    const std::string output = mode == "text" ? render::BodyInnerText(input) : FrameLinks(render::ScanLinks(input));
+    const std::string output =
+        mode == "text" ? render::BodyInnerText(input) : FrameLinks(render::ScanLinks(input));
     if (!WriteAll(stdout, output)) {
       std::perror("cantavo-render: cannot write the result");
       return 3;

@@ -10,7 +10,9 @@ Q_LOGGING_CATEGORY(lcLrclib, "cantavo.lrclib", QtInfoMsg)
 
 constexpr qint64 kLargestAnswerBytes = 2 * 1024 * 1024;
 
-LrclibAnswer Answer(const LrclibQuery& query, LrclibAnswer::Outcome outcome, const QString& address,
+LrclibAnswer Answer(const LrclibQuery& query,
+                    LrclibAnswer::Outcome outcome,
+                    const QString& address,
                     const QString& reason) {
   qCDebug(lcLrclib) << query.songKey << address << reason;
   return {query.songKey, outcome, {}, address, reason};
@@ -25,12 +27,16 @@ LrclibAnswer Failure(const LrclibQuery& query, const QString& address, const Dow
                 result.error.isEmpty() ? u"the request failed"_s : result.error);
 }
 
-LrclibAnswer FromSearch(const LrclibQuery& query, const Downloader& downloader, const QString& address,
-                        const CancelToken* cancel, const std::optional<SongKeyParts>& song) {
+LrclibAnswer FromSearch(const LrclibQuery& query,
+                        const Downloader& downloader,
+                        const QString& address,
+                        const CancelToken* cancel,
+                        const std::optional<SongKeyParts>& song) {
   const DownloadResult result = downloader.Get(address, cancel);
   if (!result.ok) return Failure(query, address, result);
   const std::optional<QList<LrclibTrack>> tracks = ParseLrclibTrackList(result.body);
-  if (!tracks) return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"the answer is not a list of tracks"_s);
+  if (!tracks)
+    return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"the answer is not a list of tracks"_s);
   const std::optional<LrclibTrack> match =
       song ? FirstMatchingTrack(*tracks, *song) : FirstTrackNamedBy(*tracks, query.songKey);
   if (!match) return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"no result names this song"_s);
@@ -63,10 +69,12 @@ LrclibAnswer LookUpLrclib(const Downloader& downloader, const LrclibQuery& query
 
   const QString address = LrclibGetAddress(query, *song);
   const DownloadResult result = downloader.Get(address, cancel);
-  if (result.status == 404) return FromSearch(query, downloader, LrclibSearchAddress(query, *song), cancel, song);
+  if (result.status == 404)
+    return FromSearch(query, downloader, LrclibSearchAddress(query, *song), cancel, song);
   if (!result.ok) return Failure(query, address, result);
   const std::optional<LrclibTrack> track = ParseLrclibTrack(result.body);
   if (!track) return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"the answer is not a track"_s);
-  if (!HasLyrics(*track)) return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"the track has no lyrics"_s);
+  if (!HasLyrics(*track))
+    return Answer(query, LrclibAnswer::Outcome::NotFound, address, u"the track has no lyrics"_s);
   return Found(query, *track, address);
 }

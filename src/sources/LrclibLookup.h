@@ -35,5 +35,6 @@ QByteArray LrclibClientHeader();
 // first result naming both our artist and our title counts; a key without
 // " - " goes to /search?q=. Any answer that is not the JSON expected is
 // NotFound; nothing here throws.
-LrclibAnswer LookUpLrclib(const Downloader& downloader, const LrclibQuery& query,
+LrclibAnswer LookUpLrclib(const Downloader& downloader,
+                          const LrclibQuery& query,
                           const CancelToken* cancel = nullptr);

@@ -39,12 +39,14 @@ QString LrclibGetAddress(const LrclibQuery& query, const SongKeyParts& song) {
   QString address = Base("/get?"_L1, query) + Pair("artist_name"_L1, song.artist) + u'&' +
                     Pair("track_name"_L1, song.title);
   if (!query.album.trimmed().isEmpty()) address += u'&' + Pair("album_name"_L1, query.album.trimmed());
-  if (query.durationSeconds > 0) address += u'&' + Pair("duration"_L1, QString::number(query.durationSeconds));
+  if (query.durationSeconds > 0)
+    address += u'&' + Pair("duration"_L1, QString::number(query.durationSeconds));
   return address;
 }
 
 QString LrclibSearchAddress(const LrclibQuery& query, const SongKeyParts& song) {
-  return Base("/search?"_L1, query) + Pair("track_name"_L1, song.title) + u'&' + Pair("artist_name"_L1, song.artist);
+  return Base("/search?"_L1, query) + Pair("track_name"_L1, song.title) + u'&' +
+         Pair("artist_name"_L1, song.artist);
 }
 
 QString LrclibTextSearchAddress(const LrclibQuery& query) {

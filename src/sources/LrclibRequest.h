@@ -11,7 +11,7 @@
 struct LrclibQuery {
   QString baseAddress;  // e.g. "https://lrclib.net/api"
   QString songKey;
-  QString album;             // "" when not known
+  QString album;               // "" when not known
   qint64 durationSeconds = 0;  // 0 when not known
 };
 

@@ -46,15 +46,16 @@ void LrclibSource::Request(const LrclibQuery& query) {
   const quint64 request = request_;
   pending_ = true;
   cancelRequest_ = std::make_shared<CancelToken>();
-  LookupPool().start([downloader = downloader_, delivery = delivery_, cancel = cancelRequest_, request, query] {
-    const LrclibAnswer answer = LookUpLrclib(*downloader, query, cancel.get());
-    // Posting under the lock: the source cannot go away between the test and
-    // the post, and once it has gone its pending reports go with it.
-    std::lock_guard lock(delivery->mutex);
-    if (LrclibSource* source = delivery->source)
-      QMetaObject::invokeMethod(
-          source, [source, request, answer] { source->Finish(request, answer); }, Qt::QueuedConnection);
-  });
+  LookupPool().start(
+      [downloader = downloader_, delivery = delivery_, cancel = cancelRequest_, request, query] {
+        const LrclibAnswer answer = LookUpLrclib(*downloader, query, cancel.get());
+        // Posting under the lock: the source cannot go away between the test and
+        // the post, and once it has gone its pending reports go with it.
+        std::lock_guard lock(delivery->mutex);
+        if (LrclibSource* source = delivery->source)
+          QMetaObject::invokeMethod(
+              source, [source, request, answer] { source->Finish(request, answer); }, Qt::QueuedConnection);
+      });
 }
 
 void LrclibSource::Cancel() {

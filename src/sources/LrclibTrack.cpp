@@ -49,7 +49,8 @@ QString WithCrLf(QString text) {
 QString WithoutTimeStamps(const QString& synced) {
   static const QRegularExpression stamps(uR"(^(\[\d+:\d+(?:[.:]\d+)?\])+ ?)"_s,
                                          QRegularExpression::MultilineOption);
-  static const QRegularExpression tags(uR"(^\[[A-Za-z]+:[^\]\n]*\]\r?\n?)"_s, QRegularExpression::MultilineOption);
+  static const QRegularExpression tags(uR"(^\[[A-Za-z]+:[^\]\n]*\]\r?\n?)"_s,
+                                       QRegularExpression::MultilineOption);
   QString text = synced;
   text.remove(tags);
   text.remove(stamps);
@@ -72,7 +73,6 @@ std::optional<QList<LrclibTrack>> ParseLrclibTrackList(const QByteArray& json) {
     if (std::optional<LrclibTrack> track = TrackFrom(value)) tracks.append(std::move(*track));
   return tracks;
 }
-
 
 bool HasLyrics(const LrclibTrack& track) {
   return track.instrumental || !LrclibViewText(track).trimmed().isEmpty();

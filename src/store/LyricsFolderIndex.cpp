@@ -7,8 +7,8 @@
 #include <chrono>
 
 #ifndef Q_OS_WIN
-#include <QFile>
 #include <sys/stat.h>
+#include <QFile>
 #endif
 
 namespace {
@@ -17,7 +17,8 @@ namespace {
 constexpr qint64 kCoarsestFileTimeNs = 2'000'000'000;
 
 qint64 NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 

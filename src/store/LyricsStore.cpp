@@ -66,10 +66,12 @@ private:
   QSaveFile file_;
 };
 
-std::optional<StoreFailure> Traced(std::optional<StoreFailure> failure, const QString& path,
+std::optional<StoreFailure> Traced(std::optional<StoreFailure> failure,
+                                   const QString& path,
                                    const WholeFileWriter& writer) {
   if (failure)
-    qCDebug(lcStore) << "saving" << path << "failed:" << StoreFailureMessage(*failure) << "-" << writer.ErrorString();
+    qCDebug(lcStore) << "saving" << path << "failed:" << StoreFailureMessage(*failure) << "-"
+                     << writer.ErrorString();
   return failure;
 }
 }  // namespace
@@ -80,7 +82,8 @@ QString LyricsStore::DefaultLyricsFolder() {
 #ifdef Q_OS_WIN
   return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lyrics"));
 #else
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Cantavo/lyrics");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/Cantavo/lyrics");
 #endif
 }
 
@@ -107,7 +110,8 @@ LyricsStore::ReadResult LyricsStore::ReadLyricsFile(const QString& path) {
   return {true, DecodeLyricsFile(bytes), {}};
 }
 
-std::optional<StoreFailure> LyricsStore::Save(const QString& songKey, const QString& text,
+std::optional<StoreFailure> LyricsStore::Save(const QString& songKey,
+                                              const QString& text,
                                               const std::function<void()>& onceOpen) {
   const QString ownPath = LyricsFilePath(songKey);
   if (ownPath.isEmpty()) {
@@ -120,7 +124,8 @@ std::optional<StoreFailure> LyricsStore::Save(const QString& songKey, const QStr
   WholeFileWriter writer(path);
   if (const auto failure = writer.Open()) return Traced(failure, path, writer);
   if (onceOpen) onceOpen();
-  if (const auto failure = writer.WriteAndCommit((text + kLineEnd).toUtf8())) return Traced(failure, path, writer);
+  if (const auto failure = writer.WriteAndCommit((text + kLineEnd).toUtf8()))
+    return Traced(failure, path, writer);
   index_.NoteWritten(QFileInfo(path).fileName(), before);
   return std::nullopt;
 }

@@ -47,7 +47,8 @@ public:
   // Opens the song's file for writing (the stored one, in whatever letter
   // case, else the key's own path), calls `onceOpen`, then writes text + CR LF
   // and puts the new file in place of the old one.
-  std::optional<StoreFailure> Save(const QString& songKey, const QString& text,
+  std::optional<StoreFailure> Save(const QString& songKey,
+                                   const QString& text,
                                    const std::function<void()>& onceOpen = {});
 
 private:

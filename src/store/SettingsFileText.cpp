@@ -7,9 +7,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // The value of `c` as a digit in `base` (8 or 16), -1 when it is none.
 int DigitValue(char c, int base) {
   int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    value = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    value = c - 'A' + 10;
   return value < base ? value : -1;
 }
 
@@ -59,18 +62,35 @@ void IniScanner::TakeEscape(QByteArray& utf8) {
     utf8 += QString(QChar(unit)).toUtf8();
   };
   switch (c) {
-    case 'a': utf8 += '\a'; break;
-    case 'b': utf8 += '\b'; break;
-    case 'f': utf8 += '\f'; break;
-    case 'n': utf8 += '\n'; break;
-    case 'r': utf8 += '\r'; break;
-    case 't': utf8 += '\t'; break;
-    case 'v': utf8 += '\v'; break;
-    case 'x': digits(16, 4); break;
+    case 'a':
+      utf8 += '\a';
+      break;
+    case 'b':
+      utf8 += '\b';
+      break;
+    case 'f':
+      utf8 += '\f';
+      break;
+    case 'n':
+      utf8 += '\n';
+      break;
+    case 'r':
+      utf8 += '\r';
+      break;
+    case 't':
+      utf8 += '\t';
+      break;
+    case 'v':
+      utf8 += '\v';
+      break;
+    case 'x':
+      digits(16, 4);
+      break;
     case '\r':
       if (!AtEnd() && file_[i_] == '\n') ++i_;
       break;
-    case '\n': break;
+    case '\n':
+      break;
     default:
       if (c >= '0' && c <= '7') {
         --i_;

@@ -10,7 +10,9 @@
 namespace {
 const QString kSection = QStringLiteral("Settings");
 
-QSettings::Format FormatOf(bool registry) { return registry ? QSettings::NativeFormat : QSettings::IniFormat; }
+QSettings::Format FormatOf(bool registry) {
+  return registry ? QSettings::NativeFormat : QSettings::IniFormat;
+}
 }  // namespace
 
 SettingsStore::SettingsStore() : filePath_(DefaultFilePath()) {

@@ -40,7 +40,8 @@ QString StoreFailureDescription(StoreFailure failure) {
 int StoreFailureNumber(StoreFailure failure) { return WordingOf(failure).number; }
 
 QString StoreFailureMessage(StoreFailure failure) {
-  return StoreFailureDescription(failure) + QString::number(StoreFailureNumber(failure)) + QStringLiteral("ww");
+  return StoreFailureDescription(failure) + QString::number(StoreFailureNumber(failure)) +
+         QStringLiteral("ww");
 }
 
 std::optional<StoreFailure> StoreFailureOfMessage(const QString& message) {

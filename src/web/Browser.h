@@ -27,7 +27,9 @@ public:
   // Throws RenderFailure when the document cannot be parsed.
   virtual QStringList DocumentLinks() const = 0;
 
-  void SetDocumentCompleteHandler(DocumentCompleteHandler handler) { onDocumentComplete_ = std::move(handler); }
+  void SetDocumentCompleteHandler(DocumentCompleteHandler handler) {
+    onDocumentComplete_ = std::move(handler);
+  }
   void SetNavigateErrorHandler(NavigateErrorHandler handler) { onNavigateError_ = std::move(handler); }
 
 protected:

@@ -3,8 +3,8 @@
 #include "html/UrlResolution.h"
 #include "web/WebLog.h"
 
-#include <algorithm>
 #include <curl/curl.h>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,7 +86,9 @@ struct CurlListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-DownloadResult Download(const QString& address, const DownloadLimits& limits, const QList<QByteArray>& extraHeaders,
+DownloadResult Download(const QString& address,
+                        const DownloadLimits& limits,
+                        const QList<QByteArray>& extraHeaders,
                         const CancelToken* cancel) {
   DownloadResult result;
   if (cancel && cancel->IsCancelled()) {
@@ -105,8 +107,7 @@ DownloadResult Download(const QString& address, const DownloadLimits& limits, co
     result.error = QStringLiteral("the HTTP client could not be set up");
     return result;
   }
-  std::unique_ptr<curl_slist, CurlListDeleter> headers(
-      curl_slist_append(nullptr, "Cache-Control: no-cache"));
+  std::unique_ptr<curl_slist, CurlListDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
   for (const QByteArray& header : extraHeaders) {
     curl_slist* list = curl_slist_append(headers.get(), header.constData());
     if (!list) {

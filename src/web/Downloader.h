@@ -19,13 +19,13 @@ struct DownloadLimits {
 };
 
 struct DownloadResult {
-  bool ok = false;          // a whole body arrived with a status below 400
-  QByteArray body;          // the page, or the error page of a status >= 400;
-                            // empty when the transfer itself failed
-  QByteArray contentType;   // the final response's Content-Type header, as sent
-  QString finalAddress;     // after redirects
-  long status = 0;          // HTTP status, 0 when none arrived
-  QString error;            // why it failed, for people
+  bool ok = false;         // a whole body arrived with a status below 400
+  QByteArray body;         // the page, or the error page of a status >= 400;
+                           // empty when the transfer itself failed
+  QByteArray contentType;  // the final response's Content-Type header, as sent
+  QString finalAddress;    // after redirects
+  long status = 0;         // HTTP status, 0 when none arrived
+  QString error;           // why it failed, for people
 };
 
 class Downloader {

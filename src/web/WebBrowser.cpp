@@ -37,7 +37,9 @@ QString FailureReason(const DownloadResult& result) {
 }  // namespace
 
 WebBrowser::WebBrowser(DownloadLimits limits, QObject* parent)
-    : QObject(parent), downloader_(std::make_shared<const Downloader>(limits)), delivery_(std::make_shared<Delivery>()) {
+    : QObject(parent),
+      downloader_(std::make_shared<const Downloader>(limits)),
+      delivery_(std::make_shared<Delivery>()) {
   delivery_->browser = this;
 }
 
@@ -52,7 +54,8 @@ void WebBrowser::Navigate(const QString& address) {
   busy_ = true;
   if (cancelLoad_) cancelLoad_->Cancel();
   cancelLoad_ = std::make_shared<CancelToken>();
-  LoadPool().start([downloader = downloader_, delivery = delivery_, cancel = cancelLoad_, navigation, address] {
+  LoadPool().start([downloader = downloader_, delivery = delivery_, cancel = cancelLoad_, navigation,
+                    address] {
     // The downloader encodes the address as a browser's address bar would.
     const DownloadResult result = downloader->Get(address, cancel.get());
     // Posting under the lock: the browser cannot go away between the test and

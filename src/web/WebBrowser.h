@@ -30,9 +30,9 @@ private:
   std::shared_ptr<const Downloader> downloader_;
   std::shared_ptr<Delivery> delivery_;
   std::shared_ptr<CancelToken> cancelLoad_;  // of the newest navigation
-  quint64 navigation_ = 0;  // counts Navigate calls; a report of an older one is stale
+  quint64 navigation_ = 0;                   // counts Navigate calls; a report of an older one is stale
   bool busy_ = false;
   QString location_ = QStringLiteral("http:///");
-  QString page_;  // the loaded page, decoded
+  QString page_;             // the loaded page, decoded
   QByteArray pageEncoding_;  // what it was decoded from: link queries are written in it
 };

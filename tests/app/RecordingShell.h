@@ -39,7 +39,9 @@ public:
     calls.append(QStringLiteral("menu"));
     if (chooseFromMenu) chooseFromMenu();
   }
-  void HoldLyricsView(bool held) override { calls.append(held ? QStringLiteral("hold") : QStringLiteral("let go")); }
+  void HoldLyricsView(bool held) override {
+    calls.append(held ? QStringLiteral("hold") : QStringLiteral("let go"));
+  }
   void HideWindow() override { calls.append(QStringLiteral("hide")); }
 
   bool previousInstance = false;

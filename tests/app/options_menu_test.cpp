@@ -5,8 +5,8 @@
 #include "app/StartUp.h"
 #include "support/Doubles.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -32,8 +32,8 @@ TEST(OptionsMenu, PlayerItemsShareOneRule) {
     const char* written;  // "Player" afterwards, "" when nothing was written
   };
   const Case cases[] = {
-      {"Winamp", "WMP", "WMP", "WMP"},       {"", "Winamp", "Winamp", "Winamp"},
-      {"WMP", "XMPlay", "XMPlay", "XMPlay"}, {"XMPlay", "MPRIS", "MPRIS", "MPRIS"},
+      {"Winamp", "WMP", "WMP", "WMP"},         {"", "Winamp", "Winamp", "Winamp"},
+      {"WMP", "XMPlay", "XMPlay", "XMPlay"},   {"XMPlay", "MPRIS", "MPRIS", "MPRIS"},
       {"MPRIS", "Winamp", "Winamp", "Winamp"}, {"WMP", "WMP", "WMP", ""},
       {"MPRIS", "MPRIS", "MPRIS", ""},
   };
@@ -165,8 +165,10 @@ TEST(WindowEvents, UnloadWritesTheFrameInTwipsInOrder) {
   RecordingShell shell;
   shell.trayAvailable = true;
   shell.AddTrayIcon();
-  shell.geometry = {{GeometryKey::Top, -48000.0f}, {GeometryKey::Left, 1500.0f},
-                    {GeometryKey::Width, 6030.0f}, {GeometryKey::Height, 7875.0f}};
+  shell.geometry = {{GeometryKey::Top, -48000.0f},
+                    {GeometryKey::Left, 1500.0f},
+                    {GeometryKey::Width, 6030.0f},
+                    {GeometryKey::Height, 7875.0f}};
   Form_QueryUnload(shell);
   EXPECT_FALSE(shell.trayIcon);
   Form_Unload(t.settings, shell);

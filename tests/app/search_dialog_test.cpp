@@ -119,9 +119,14 @@ TEST_P(SearchDialogWayOutTest, PutsThePollBackAsItWas) {
   Load();
   form.txtSearch = QStringLiteral("known - song");
   switch (way) {
-    case WayOut::Search: sok::cmdSearch_Click(form, state, t.services); break;
-    case WayOut::Cancel: sok::cmdCancle_Click(form, state); break;
-    case WayOut::Frame: break;
+    case WayOut::Search:
+      sok::cmdSearch_Click(form, state, t.services);
+      break;
+    case WayOut::Cancel:
+      sok::cmdCancle_Click(form, state);
+      break;
+    case WayOut::Frame:
+      break;
   }
   sok::Form_QueryUnload(form, state);
   EXPECT_TRUE(form.Unloaded);
@@ -132,10 +137,12 @@ TEST_P(SearchDialogWayOutTest, PutsThePollBackAsItWas) {
 
 std::string WayOutName(const ::testing::TestParamInfo<std::tuple<WayOut, bool>>& info) {
   static const char* const ways[] = {"Search", "Cancel", "Frame"};
-  return std::string(ways[int(std::get<0>(info.param))]) + (std::get<1>(info.param) ? "Detecting" : "NotDetecting");
+  return std::string(ways[int(std::get<0>(info.param))]) +
+         (std::get<1>(info.param) ? "Detecting" : "NotDetecting");
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, SearchDialogWayOutTest,
+INSTANTIATE_TEST_SUITE_P(WaysOut,
+                         SearchDialogWayOutTest,
                          ::testing::Combine(::testing::Values(WayOut::Search, WayOut::Cancel, WayOut::Frame),
                                             ::testing::Bool()),
                          WayOutName);
@@ -166,7 +173,8 @@ TEST_P(SearchDialogOpenerTest, LeavesTheTopmostBandOnlyForTheExactTextTrue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    OnTopTexts, SearchDialogOpenerTest,
+    OnTopTexts,
+    SearchDialogOpenerTest,
     ::testing::Values(OpenerCase{"True", QStringLiteral("True"), {"leave topmost", "dialog"}},
                       OpenerCase{"False", QStringLiteral("False"), {"dialog"}},
                       OpenerCase{"LowerCase", QStringLiteral("true"), {"dialog"}},

@@ -12,14 +12,21 @@ TEST(SettingsRules, GeometryTextsBelowZeroAreReplaced) {
     const char* used;
   };
   const Case cases[] = {
-      {GeometryKey::Top, "", "0"},          {GeometryKey::Top, "-48000", "0"},
-      {GeometryKey::Left, "", "0"},         {GeometryKey::Left, " 12", "0"},
-      {GeometryKey::Width, "-1", "5000"},   {GeometryKey::Width, "", "5000"},
-      {GeometryKey::Height, "", "5000"},    {GeometryKey::Height, "-0", "5000"},
-      {GeometryKey::Width, "300", "300"},   {GeometryKey::Top, "0", "0"},
-      {GeometryKey::Height, "abc", "abc"},  {GeometryKey::Left, "1e3", "1e3"},
+      {GeometryKey::Top, "", "0"},
+      {GeometryKey::Top, "-48000", "0"},
+      {GeometryKey::Left, "", "0"},
+      {GeometryKey::Left, " 12", "0"},
+      {GeometryKey::Width, "-1", "5000"},
+      {GeometryKey::Width, "", "5000"},
+      {GeometryKey::Height, "", "5000"},
+      {GeometryKey::Height, "-0", "5000"},
+      {GeometryKey::Width, "300", "300"},
+      {GeometryKey::Top, "0", "0"},
+      {GeometryKey::Height, "abc", "abc"},
+      {GeometryKey::Left, "1e3", "1e3"},
       // "+" and "." sort below "0"; ":" and letters above it.
-      {GeometryKey::Top, "+5", "0"},        {GeometryKey::Width, ".5", "5000"},
+      {GeometryKey::Top, "+5", "0"},
+      {GeometryKey::Width, ".5", "5000"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(UsableGeometryText(c.key, QString::fromLatin1(c.stored)), QString::fromLatin1(c.used))

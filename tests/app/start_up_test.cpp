@@ -3,9 +3,9 @@
 #include "app/RecordingShell.h"
 #include "support/Doubles.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSettings>
-#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 
@@ -21,7 +21,7 @@ struct StartUpCase {
   bool onTopMark = false;
   std::optional<bool> placedOnTop{};  // nullopt: the placement is not touched
   bool online = true, detect = true;
-  QString message{};                  // the start-up's error message, "" for none
+  QString message{};                     // the start-up's error message, "" for none
   std::map<QString, QString> written{};  // settings after the start-up, beyond the stored ones
 };
 
@@ -35,7 +35,8 @@ const StartUpCase kCases[] = {
     {.name = "player in lower case", .stored = {{u"Player"_s, u"winamp"_s}}},
     {.name = "player WMP", .stored = {{u"Player"_s, u"WMP"_s}}, .checkedPlayer = "WMP"},
     {.name = "player MPRIS", .stored = {{u"Player"_s, u"MPRIS"_s}}, .checkedPlayer = "MPRIS"},
-    {.name = "online in lower case is rewritten", .stored = {{u"Online"_s, u"false"_s}},
+    {.name = "online in lower case is rewritten",
+     .stored = {{u"Online"_s, u"false"_s}},
      .written = {{u"Online"_s, u"True"_s}}},
     {.name = "online off", .stored = {{u"Online"_s, u"False"_s}}, .online = false},
     {.name = "detect empty", .stored = {{u"Detect"_s, u""_s}}},
@@ -45,10 +46,19 @@ const StartUpCase kCases[] = {
     {.name = "not on top", .stored = {{u"OnTop"_s, u"False"_s}}, .placedOnTop = false},
     {.name = "on top in capitals marks only", .stored = {{u"OnTop"_s, u"TRUE"_s}}, .onTopMark = true},
     {.name = "on top as a number marks only", .stored = {{u"OnTop"_s, u"-1"_s}}, .onTopMark = true},
-    {.name = "on top unreadable", .stored = {{u"OnTop"_s, u"yes"_s}, {u"Player"_s, u"XMPlay"_s}},
-     .checkedPlayer = "XMPlay", .online = false, .detect = false, .message = u"ERRORType mismatch 13444"_s},
-    {.name = "geometry no number", .stored = {{u"Top"_s, u"600"_s}, {u"Width"_s, u"abc"_s}, {u"Player"_s, u"WMP"_s}},
-     .top = 600, .width = 0, .height = 0, .online = false, .detect = false,
+    {.name = "on top unreadable",
+     .stored = {{u"OnTop"_s, u"yes"_s}, {u"Player"_s, u"XMPlay"_s}},
+     .checkedPlayer = "XMPlay",
+     .online = false,
+     .detect = false,
+     .message = u"ERRORType mismatch 13444"_s},
+    {.name = "geometry no number",
+     .stored = {{u"Top"_s, u"600"_s}, {u"Width"_s, u"abc"_s}, {u"Player"_s, u"WMP"_s}},
+     .top = 600,
+     .width = 0,
+     .height = 0,
+     .online = false,
+     .detect = false,
      .message = u"ERRORType mismatch 13444"_s},
 };
 
@@ -65,7 +75,8 @@ TEST(StartUp, SettingsAreReadByTheirRules) {
     SCOPED_TRACE(c.name);
     TestServices t;
     for (const auto& [key, value] : c.stored) t.settings.SaveSetting(key, value);
-    if (!c.stored.count(u"FirstRun"_s) && !c.stored.empty()) t.settings.SaveSetting(u"FirstRun"_s, u"False"_s);
+    if (!c.stored.count(u"FirstRun"_s) && !c.stored.empty())
+      t.settings.SaveSetting(u"FirstRun"_s, u"False"_s);
     RecordingShell shell;
     MainState state;
 
@@ -87,7 +98,8 @@ TEST(StartUp, SettingsAreReadByTheirRules) {
     EXPECT_EQ(state.menuauto.Checked, c.detect);
     EXPECT_EQ(state.Timer1.Enabled, c.detect);
     EXPECT_EQ(t.messages.shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
-    for (const auto& [key, value] : c.written) EXPECT_EQ(t.settings.GetSetting(key), value) << key.toStdString();
+    for (const auto& [key, value] : c.written)
+      EXPECT_EQ(t.settings.GetSetting(key), value) << key.toStdString();
   }
 }
 

@@ -6,8 +6,8 @@
 #include "support/EventLoop.h"
 #include "support/FixtureWeb.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -36,7 +36,8 @@ protected:
 TEST_F(WaitingPageFetcherTest, PageArrivesInTheViewOnTheUiThread) {
   MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
   EXPECT_TRUE(fetcher.FetchResultPage(state));
-  EXPECT_TRUE(state.kjelde.Text.contains(u"A plain page for the download tests."_s)) << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.kjelde.Text.contains(u"A plain page for the download tests."_s))
+      << state.kjelde.Text.toStdString();
   EXPECT_EQ(waits, 1);
   EXPECT_EQ(waitsEnded, 1);
 

@@ -2,8 +2,8 @@
 // standard input or output closed, or without a display.
 #include "support/CliRun.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 

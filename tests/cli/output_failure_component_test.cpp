@@ -2,10 +2,10 @@
 // disk (/dev/full): the output is lost, so the command fails and says so.
 #include "support/CliRun.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -57,7 +57,8 @@ TEST_F(OutputFailure, AWriteThatFailsIsExitOneWithAMessage) {
     start.outputFile = u"/dev/full"_s;
     const CliRun lost = RunCli(start, c.args, c.input);
     EXPECT_EQ(lost.exitCode, 1);
-    EXPECT_TRUE(lost.err.contains("could not write the output: No space left on device")) << lost.err.toStdString();
+    EXPECT_TRUE(lost.err.contains("could not write the output: No space left on device"))
+        << lost.err.toStdString();
   }
 }
 

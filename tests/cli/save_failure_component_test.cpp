@@ -4,17 +4,17 @@
 #include "support/CliRun.h"
 #include "support/FixtureWeb.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include <csignal>
-#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
+#include <functional>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -38,7 +38,8 @@ protected:
     Put(root.filePath(u"search.cantavo.test/pda"_s),
         "<a href=\"http://" + kLyricsPage.toUtf8() + "\">the lyrics</a><a href=\"/next\">next</a>");
     Put(root.filePath(kLyricsPage), page);
-    Put(home.filePath(u"config/Cantavo/Cantavo.conf"_s), "[Settings]\nSearchHost=search.cantavo.test\nUseLrclib=False\n");
+    Put(home.filePath(u"config/Cantavo/Cantavo.conf"_s),
+        "[Settings]\nSearchHost=search.cantavo.test\nUseLrclib=False\n");
     start.environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     start.environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
   }
@@ -46,8 +47,9 @@ protected:
   // The lyrics page, its lyrics grown by euro signs: one byte each in its
   // windows-1252, three in the UTF-8 of the lyrics file, so that the file
   // needs more room than the page.
-  QByteArray page = FixtureWebBytes(kLyricsPage).replace(
-      "Write it in the winter ledger,", "Write it in the winter ledger," + QByteArray(4000, '\x80'));
+  QByteArray page = FixtureWebBytes(kLyricsPage)
+                        .replace("Write it in the winter ledger,",
+                                 "Write it in the winter ledger," + QByteArray(4000, '\x80'));
   QTemporaryDir root;
   QTemporaryDir home;
   QString lyricsFolder = home.filePath(u"data/Cantavo/lyrics"_s);
@@ -78,7 +80,10 @@ TEST_F(SaveFailure, LookupSaysPlainlyThatFoundLyricsWereNotSaved) {
   };
   std::vector<Case> cases = {
       {.what = "saved", .arrange = [] {}},
-      {.what = "disk full", .arrange = [] {}, .inChild = FileSizeLimit(pageBytes), .reason = "the disk is full"},
+      {.what = "disk full",
+       .arrange = [] {},
+       .inChild = FileSizeLimit(pageBytes),
+       .reason = "the disk is full"},
       {.what = "folder is a file",
        .arrange =
            [&] {
@@ -93,9 +98,10 @@ TEST_F(SaveFailure, LookupSaysPlainlyThatFoundLyricsWereNotSaved) {
   };
   // Permissions do not stop root.
   if (geteuid() != 0)
-    cases.push_back({.what = "read-only folder",
-                     .arrange = [&] { QFile::setPermissions(lyricsFolder, QFile::ReadOwner | QFile::ExeOwner); },
-                     .reason = "the lyrics folder or file may not be written to"});
+    cases.push_back(
+        {.what = "read-only folder",
+         .arrange = [&] { QFile::setPermissions(lyricsFolder, QFile::ReadOwner | QFile::ExeOwner); },
+         .reason = "the lyrics folder or file may not be written to"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QFile::remove(lyricsFolder);
@@ -128,8 +134,9 @@ TEST_F(SaveFailure, LookupSaysPlainlyThatFoundLyricsWereNotSaved) {
 TEST_F(SaveFailure, ExtractSaysNothingOfItsScratchStore) {
   start.inChild = FileSizeLimit(64);
   for (const QString& key : {QString(300, u'x'), u"cedar and smoke - winter ledger"_s}) {
-    const CliRun run = RunCli(start, {u"extract"_s, u"lyricsondemand"_s,
-                                      QStringLiteral(CANTAVO_FIXTURES_DIR "/web/") + kLyricsPage, u"--key"_s, key});
+    const CliRun run =
+        RunCli(start, {u"extract"_s, u"lyricsondemand"_s,
+                       QStringLiteral(CANTAVO_FIXTURES_DIR "/web/") + kLyricsPage, u"--key"_s, key});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.out.startsWith("Write it in the winter ledger,"));
     EXPECT_EQ(run.err, "");

@@ -8,13 +8,13 @@
 #include "support/FixtureWeb.h"
 #include "support/GuiSession.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
-#include <gtest/gtest.h>
 
 class RoadDesktop : public ::testing::Test {
 protected:
@@ -27,7 +27,8 @@ protected:
                            {QStringLiteral("Detect"), QStringLiteral("True")},
                            {QStringLiteral("Online"), QStringLiteral("True")},
                            {QStringLiteral("SearchHost"), QStringLiteral("search.cantavo.test")},
-                           {QStringLiteral("LrclibAddress"), web.UrlFor(QStringLiteral("lrclib.test"), QStringLiteral("/api"))}});
+                           {QStringLiteral("LrclibAddress"),
+                            web.UrlFor(QStringLiteral("lrclib.test"), QStringLiteral("/api"))}});
     session.SetProgramEnv(QStringLiteral("http_proxy"), QString::fromLatin1(web.ProxyUrl()));
     for (const char* name : {"https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
       session.SetProgramEnv(QLatin1StringView(name), QString());
@@ -94,7 +95,8 @@ protected:
 
   // What the lyrics view shows, as "Select all" and "Copy" give it (LF line ends).
   QString ViewText(Window window) {
-    if (!session.Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}) ||
+    if (!session.Xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}) ||
         !session.Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}))
       return QStringLiteral("(no keys)");
     return Clipboard();
@@ -102,7 +104,8 @@ protected:
   QString Clipboard() {
     QProcess xclip;
     xclip.setStandardErrorFile(QProcess::nullDevice());
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     if (!xclip.waitForFinished(5000) || xclip.exitCode() != 0) return QStringLiteral("(no clipboard)");
     return QString::fromUtf8(xclip.readAllStandardOutput());
   }

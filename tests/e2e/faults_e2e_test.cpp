@@ -23,8 +23,7 @@ class ReadOnlyFolder {
 public:
   explicit ReadOnlyFolder(const QString& path) : path_(path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (geteuid() == 0)
-      immutable_ = QProcess::execute(u"chattr"_s, {u"+i"_s, path}) == 0;
+    if (geteuid() == 0) immutable_ = QProcess::execute(u"chattr"_s, {u"+i"_s, path}) == 0;
   }
   ~ReadOnlyFolder() {
     if (immutable_) QProcess::execute(u"chattr"_s, {u"-i"_s, path_});
@@ -78,7 +77,8 @@ TEST_F(FaultsTest, ALyricsFolderThatCannotBeWrittenGivesTheSaveMessageAndKeepsTh
 
   // The program goes on with the next song.
   ASSERT_TRUE(player.SetTitle(u"3. Metallica - Nowhere - Winamp"_s));
-  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s))
+      << ViewText(window).toStdString();
   EXPECT_TRUE(CloseAndWait(window));
 }
 
@@ -99,12 +99,15 @@ protected:
     QStringList lines;
     for (int i = 1; i <= 40; ++i)
       lines << u"Ligne "_s + QString::number(i).rightJustified(2, u'0') + u" : "_s +
-                   u"\u00e9t\u00e9 \u00e0 l\u00e0 o\u00f9 \u00e7a f\u00eate, \u00e9cho d\u00e9j\u00e0 "_s.repeated(3);
+                   u"\u00e9t\u00e9 \u00e0 l\u00e0 o\u00f9 \u00e7a f\u00eate, \u00e9cho d\u00e9j\u00e0 "_s
+                       .repeated(3);
     QFile page(root.filePath(u"www.darklyrics.com/lyrics/metallica/orion.html"_s));
     if (page.open(QIODevice::WriteOnly))
-      page.write((u"<html><head><meta charset=\"windows-1252\"><title>METALLICA LYRICS - Orion</title></head>\n"
-                  u"<body>\n<div class=\"lyrics\">\n"_s + lines.join(u"<br>\n"_s) + u"<br>\n</div>\n</body></html>\n"_s)
-                     .toLatin1());
+      page.write(
+          (u"<html><head><meta charset=\"windows-1252\"><title>METALLICA LYRICS - Orion</title></head>\n"
+           u"<body>\n<div class=\"lyrics\">\n"_s +
+           lines.join(u"<br>\n"_s) + u"<br>\n</div>\n</body></html>\n"_s)
+              .toLatin1());
     return root.path();
   }
 };
@@ -148,7 +151,8 @@ TEST_F(FaultsTest, JunkThatTheRulesReplaceGivesTheDefaults) {
   EXPECT_FALSE(session.HasDialog(*program, u"Cantavo"_s));
   EXPECT_FALSE(session.HasDialog(*program, u"Cantavo - First time run-info"_s));
   // 5000 twips square at the top left corner.
-  EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == QRect(0, 0, 333, 333); }, 5s))
+  EXPECT_TRUE(
+      GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == QRect(0, 0, 333, 333); }, 5s))
       << session.FrameGeometry(window).x() << ',' << session.FrameGeometry(window).y() << ' '
       << session.FrameGeometry(window).width() << 'x' << session.FrameGeometry(window).height();
   EXPECT_EQ(session.Setting(u"Online"_s), u"True"_s);
@@ -216,8 +220,9 @@ TEST_F(FaultsTest, PlayerTitlesTooLongOrWithControlCharactersAreLookedUpAndThePr
   ASSERT_NE(window, 0u);
 
   // 100,000 characters: looked up like any song; no server takes a request that long.
-  EXPECT_TRUE(GuiSession::WaitUntil([&] { return ViewText(window).startsWith(u"No search results on AAAA"_s); }))
-      << ViewText(window).left(200).toStdString();
+  EXPECT_TRUE(GuiSession::WaitUntil([&] {
+    return ViewText(window).startsWith(u"No search results on AAAA"_s);
+  })) << ViewText(window).left(200).toStdString();
   EXPECT_EQ(ViewText(window), u"No search results on "_s + huge);
   EXPECT_EQ(session.Title(window), u"Cantavo"_s);
   EXPECT_EQ(LyricsFolderEntries(), QStringList{u"Metallica - Battery.mll"_s});
@@ -239,8 +244,8 @@ TEST_F(FaultsTest, PlayerTitlesTooLongOrWithControlCharactersAreLookedUpAndThePr
   ASSERT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s));
   ASSERT_TRUE(player.SetTitle(u"3. "_s + tooLong + u" - Winamp"_s));
   EXPECT_TRUE(AnswerMessage());
-  const QString search = u"http://anysong.test/pda?hl=en&num=20&q=allintitle:"_s + QString(150, u'L') + u" "_s +
-                         QString(147, u'T') + u" lyrics"_s;
+  const QString search = u"http://anysong.test/pda?hl=en&num=20&q=allintitle:"_s + QString(150, u'L') +
+                         u" "_s + QString(147, u'T') + u" lyrics"_s;
   EXPECT_EQ(Requests().count(search), 2);
   EXPECT_EQ(LyricsFolderEntries(), (QStringList{controls + u".mll"_s, u"Metallica - Battery.mll"_s}));
   EXPECT_TRUE(CloseAndWait(window));

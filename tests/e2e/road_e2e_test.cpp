@@ -19,7 +19,9 @@ const QString kOneSecondSite =
     u"Second site, the same invented song,\nGravel roads that hum along,\n\nHere the walk goes one link on."_s;
 const QString kOneSearch = u"Metallica One lyrics"_s;
 
-QByteArray Crlf(const QString& text) { return (QString(text).replace(u'\n', u"\r\n"_s) + u"\r\n"_s).toUtf8(); }
+QByteArray Crlf(const QString& text) {
+  return (QString(text).replace(u'\n', u"\r\n"_s) + u"\r\n"_s).toUtf8();
+}
 
 // The options menu by keyboard: from the top for the lookup's items, from the
 // bottom for the options.
@@ -52,9 +54,10 @@ TEST_F(RoadTest, APlayedSongIsFoundStoredAndShownThenTheStoreAndTheEndOfTheWalkA
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
   EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
   EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneLyrics));
-  EXPECT_EQ(WebRequests(), (QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:"_s + kOneSearch,
-                                     u"http://www.sing365.com/music/lyric.nsf/one-lyrics-metallica.html"_s,
-                                     u"http://www.azlyrics.com/lyrics/metallica/one.html"_s}));
+  EXPECT_EQ(WebRequests(),
+            (QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:"_s + kOneSearch,
+                         u"http://www.sing365.com/music/lyric.nsf/one-lyrics-metallica.html"_s,
+                         u"http://www.azlyrics.com/lyrics/metallica/one.html"_s}));
 
   // Next result goes on to the third link, which replaces the view and the file.
   ASSERT_TRUE(session.ChooseFromMenu(window, kNextResult));
@@ -66,14 +69,16 @@ TEST_F(RoadTest, APlayedSongIsFoundStoredAndShownThenTheStoreAndTheEndOfTheWalkA
   // A stored song comes from the folder: no request reaches the server.
   const qsizetype before = Requests().size();
   ASSERT_TRUE(player.SetTitle(u"7. Metallica - Battery - Winamp"_s));
-  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s))
+      << session.Title(window).toStdString();
   EXPECT_TRUE(ViewShows(window, u"Stored lines of our own,\nread back from the folder.\n"_s))
       << ViewText(window).toStdString();
   EXPECT_EQ(RequestsSince(before), QStringList());
 
   // A song that no site has: the walk ends with its message and the plain caption.
   ASSERT_TRUE(player.SetTitle(u"3. Metallica - Nowhere - Winamp [Paused]"_s));
-  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s))
+      << ViewText(window).toStdString();
   EXPECT_EQ(session.Title(window), u"Cantavo"_s);
   EXPECT_TRUE(Searched(u"Metallica Nowhere lyrics"_s));
   EXPECT_EQ(StoredBytes(u"Metallica - Nowhere.mll"_s), std::nullopt);
@@ -91,14 +96,16 @@ TEST_F(RoadTest, ASongSearchedByHandStaysWhileThePlayerKeepsItsSong) {
 
   // Searched online by hand while the player plays on.
   ASSERT_TRUE(SearchByHand(window, u"Metallica - Nowhere"_s));
-  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s))
+      << ViewText(window).toStdString();
   // A walk without lyrics lets the player's song back in at once.
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
 
   // Found in the store by hand: it stays while the player keeps its song.
   const qsizetype before = Requests().size(), webBefore = WebRequests().size();
   ASSERT_TRUE(SearchByHand(window, u"Metallica - Battery"_s));
-  EXPECT_TRUE(session.WaitForTitle(window, u"Cantavo: Metallica - Battery"_s, 5s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(session.WaitForTitle(window, u"Cantavo: Metallica - Battery"_s, 5s))
+      << session.Title(window).toStdString();
   APollTick();
   EXPECT_EQ(session.Title(window), u"Cantavo: Metallica - Battery"_s);
   EXPECT_TRUE(ViewShows(window, u"Battery, from the folder.\n"_s)) << ViewText(window).toStdString();
@@ -106,7 +113,8 @@ TEST_F(RoadTest, ASongSearchedByHandStaysWhileThePlayerKeepsItsSong) {
 
   // The player's next song is looked up again.
   ASSERT_TRUE(player.SetTitle(u"13. Metallica - Nowhere - Winamp"_s));
-  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s)) << ViewText(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, u"No lyrics found on Metallica - Nowhere"_s))
+      << ViewText(window).toStdString();
   EXPECT_EQ(WebRequests().value(webBefore),
             u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:Metallica Nowhere lyrics"_s);
   EXPECT_TRUE(CloseAndWait(window));
@@ -117,7 +125,8 @@ TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace)
   FakePlayer player{u"winamp"_s, u"Winamp v1.x"_s, u"Winamp 5.92"_s};
   program = session.Start();
   // The first start greets; the next one must not.
-  ASSERT_NE(session.WaitForDialog(*program, u"Cantavo - First time run-info"_s), 0u) << program->Output().constData();
+  ASSERT_NE(session.WaitForDialog(*program, u"Cantavo - First time run-info"_s), 0u)
+      << program->Output().constData();
   ASSERT_TRUE(session.Keys({u"Return"_s}));
   Window window = session.WaitForMainWindow(*program);
   ASSERT_NE(window, 0u);
@@ -134,10 +143,12 @@ TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace)
   const QRect first = session.FrameGeometry(window);
   ASSERT_TRUE(session.Xdotool({u"windowsize"_s, QString::number(window), u"420"_s, u"380"_s}));
   ASSERT_TRUE(session.Xdotool({u"windowmove"_s, QString::number(window), u"70"_s, u"40"_s}));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] {
-    const QRect now = session.FrameGeometry(window);
-    return now.topLeft() != first.topLeft() && now.size() != first.size();
-  }, 5s));
+  ASSERT_TRUE(GuiSession::WaitUntil(
+      [&] {
+        const QRect now = session.FrameGeometry(window);
+        return now.topLeft() != first.topLeft() && now.size() != first.size();
+      },
+      5s));
   QThread::msleep(200);  // the last configure events
   const QRect place = session.FrameGeometry(window);
   ASSERT_TRUE(CloseAndWait(window));
@@ -151,7 +162,8 @@ TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace)
       << session.FrameGeometry(window).x() << ',' << session.FrameGeometry(window).y() << ' '
       << session.FrameGeometry(window).width() << 'x' << session.FrameGeometry(window).height();
   ASSERT_TRUE(player.SetTitle(u"7. Metallica - Battery - Winamp"_s));
-  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s))
+      << session.Title(window).toStdString();
   ASSERT_TRUE(player.SetTitle(u"5. Metallica - Unstored Too - Winamp"_s));
   APollTick();
   EXPECT_EQ(Requests(), QStringList());
@@ -187,7 +199,8 @@ TEST_F(RoadTest, AnMprisPlayerIsFollowedLikeAPlayerWindow) {
   player.reset();
   player = std::make_unique<MpvPlayer>(battery);
   ASSERT_FALSE(player->BusName().isEmpty());
-  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - Battery"_s, 10s))
+      << session.Title(window).toStdString();
   EXPECT_EQ(RequestsSince(before), QStringList());
   EXPECT_TRUE(CloseAndWait(window));
 }
@@ -201,8 +214,9 @@ TEST_F(RoadTest, UseLrclibOnAsksLrclibFirstAndOffGoesStraightToTheWebSearch) {
   ASSERT_NE(window, 0u);
   const QString lrclib = u"http://127.0.0.1:%1/lrclib.test/api/"_s.arg(web.Port());
 
-  const QString meridian = u"Hold the lantern to the quiet meridian\nCount the hours by the tide\n\n"
-                           u"Every harbour keeps a candle\nFor the ships that never sailed"_s;
+  const QString meridian =
+      u"Hold the lantern to the quiet meridian\nCount the hours by the tide\n\n"
+      u"Every harbour keeps a candle\nFor the ships that never sailed"_s;
   EXPECT_TRUE(session.WaitForTitle(window, u"Lanterns Of Avel - Quiet Meridian"_s, 10s))
       << session.Title(window).toStdString();
   EXPECT_TRUE(ViewShows(window, meridian)) << ViewText(window).toStdString();
@@ -221,9 +235,11 @@ TEST_F(RoadTest, UseLrclibOnAsksLrclibFirstAndOffGoesStraightToTheWebSearch) {
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"UseLrclib"_s) == u"False"_s; }, 5s));
   const qsizetype before = Requests().size();
   ASSERT_TRUE(player.SetTitle(u"2. Marrow Bay - Tidal Clock - Winamp"_s));
-  EXPECT_TRUE(ViewShows(window, u"No search results on Marrow Bay - Tidal Clock"_s)) << ViewText(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, u"No search results on Marrow Bay - Tidal Clock"_s))
+      << ViewText(window).toStdString();
   EXPECT_EQ(RequestsSince(before),
-            QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:Marrow Bay Tidal Clock lyrics"_s});
+            QStringList{
+                u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:Marrow Bay Tidal Clock lyrics"_s});
   EXPECT_EQ(StoredBytes(u"Marrow Bay - Tidal Clock.lrc"_s), std::nullopt);
   EXPECT_TRUE(CloseAndWait(window));
 }

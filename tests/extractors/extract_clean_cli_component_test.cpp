@@ -2,16 +2,18 @@
 // and on standard input, with the user's folders pointed at empty temporary ones.
 #include "support/CliRun.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
 const QString kFixtures = QStringLiteral(CANTAVO_FIXTURES_DIR "/web/");
-const QString kLyricsCafePage = kFixtures + QStringLiteral("www.lyricscafe.com/m/marigolds/tin_roof_waltz.htm");
-const QString kAzLyricsPage = kFixtures + QStringLiteral("www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html");
+const QString kLyricsCafePage =
+    kFixtures + QStringLiteral("www.lyricscafe.com/m/marigolds/tin_roof_waltz.htm");
+const QString kAzLyricsPage =
+    kFixtures + QStringLiteral("www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html");
 
 class CantavoCli : public testing::Test {
 protected:
@@ -36,7 +38,10 @@ protected:
 
   void ExpectNothingLeftBehind() {
     EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        << QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString();
+        << QDir(home.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+               .join(u' ')
+               .toStdString();
   }
 };
 
@@ -48,7 +53,8 @@ TEST_F(CantavoCli, ExtractPrintsTheLyricsOfAPageFileInUtf8) {
                                 "Rain on the tin roof, one two three,\r\n"
                                 "Dance in the kitchen, dance with me,\r\n"
                                 "\r\n"
-                                "Pi\xc3\xb1" "a colada and a slow guitar,\r\n"
+                                "Pi\xc3\xb1"
+                                "a colada and a slow guitar,\r\n"
                                 "Tin roof waltz under every star."));
   EXPECT_EQ(run.err, "");
   ExpectNothingLeftBehind();
@@ -68,13 +74,15 @@ TEST_F(CantavoCli, ExtractReportsFalseWhenTheRendererIsMissingAndKeepsTheCut) {
   const QString lonely = folder.filePath(QStringLiteral("cantavo-cli"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli"), lonely));
 
-  const CliRun run = Run({QStringLiteral("extract"), QStringLiteral("lyricscafe"), kLyricsCafePage}, {}, lonely);
+  const CliRun run =
+      Run({QStringLiteral("extract"), QStringLiteral("lyricscafe"), kLyricsCafePage}, {}, lonely);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, QByteArray("\n<h3>Tin Roof Waltz</h3>\n"
                                 "Rain on the tin roof, one two three,<br>\n"
                                 "Dance in the kitchen, dance with me,<br>\n"
                                 "<br>\n"
-                                "Pi\xc3\xb1" "a colada and a slow guitar,<br>\n"
+                                "Pi\xc3\xb1"
+                                "a colada and a slow guitar,<br>\n"
                                 "Tin roof waltz under every star.<br>\n"));
 }
 
@@ -88,8 +96,8 @@ TEST_F(CantavoCli, ExtractRefusesAnUnknownSiteKeyAndNamesTheKnownOnes) {
 }
 
 TEST_F(CantavoCli, ExtractRefusesAPageFileThatCannotBeRead) {
-  const CliRun run =
-      Run({QStringLiteral("extract"), QStringLiteral("azlyrics"), home.filePath(QStringLiteral("none.html"))});
+  const CliRun run = Run(
+      {QStringLiteral("extract"), QStringLiteral("azlyrics"), home.filePath(QStringLiteral("none.html"))});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
 }

@@ -17,13 +17,13 @@ TEST(CleanLyricsText, RemovesTheLineEndsAtBothEndsOnly) {
       {"One line", "One line"},
       {"\r\n\r\n\r\n", ""},
       {"", ""},
-      {"\n\nVerse", "\n\nVerse"},   // lone LF is no line end
-      {"\r\n\nVerse", "\nVerse"},   // only the CR LF pair goes
-      {"Verse\r\r\n", "Verse\r"},   // lone CR stays
+      {"\n\nVerse", "\n\nVerse"},      // lone LF is no line end
+      {"\r\n\nVerse", "\nVerse"},      // only the CR LF pair goes
+      {"Verse\r\r\n", "Verse\r"},      // lone CR stays
       {"\tVerse\t\r\n", "\tVerse\t"},  // tabs stay
       {"a b\r\nc  d", "a b\r\nc  d"},
-      {"a^-^b", "a b"},      // the space marker of the tidying is not escaped
-      {"x^- y", "x -^y"},    // and joins "^-" before a space
+      {"a^-^b", "a b"},    // the space marker of the tidying is not escaped
+      {"x^- y", "x -^y"},  // and joins "^-" before a space
       {"\r\n^-^\r\n", " "},
   };
   for (const auto& c : cases) {

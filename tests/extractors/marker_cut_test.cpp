@@ -19,20 +19,22 @@ TEST(CutBetweenMarkers, CutsFromStartPlusOffsetUpToTheFirstEndMarkerAfterIt) {
   const CutCase cases[] = {
       {"xxSTARTabcEND", "START", 5, "END", "abc"},
       {"xxSTARTabcEND", "START", 6, "END", "bc"},
-      {"xxSTARTabcEND", "QQ", 5, "END", "ARTabc"},  // no start marker: the cut starts at position offset
-      {"xxstartabcEnd", "START", 5, "end", "abc"},  // letter case ignored in both markers
+      {"xxSTARTabcEND", "QQ", 5, "END", "ARTabc"},     // no start marker: the cut starts at position offset
+      {"xxstartabcEnd", "START", 5, "end", "abc"},     // letter case ignored in both markers
       {"STARTaENDSTARTbEND", "START", 5, "END", "a"},  // only the first start marker counts
-      {"Mark</b>12</b>rest</b>", "Mark", 8, "</b>", "12"},  // an end marker inside the skipped characters is passed
-      {"xxSTARTEND", "START", 5, "END", ""},  // end marker right at the cut start: the empty cut
+      {"Mark</b>12</b>rest</b>", "Mark", 8, "</b>",
+       "12"},                                         // an end marker inside the skipped characters is passed
+      {"xxSTARTEND", "START", 5, "END", ""},          // end marker right at the cut start: the empty cut
       {"ENDxxSTARTabc", "START", 5, "END", nullptr},  // end marker only before the cut start
-      {"xxSTART", "START", 5, "END", nullptr},  // cut start just past the end of the text
-      {"abc", "START", 10, "abc", nullptr},  // cut start far beyond the end
+      {"xxSTART", "START", 5, "END", nullptr},        // cut start just past the end of the text
+      {"abc", "START", 10, "abc", nullptr},           // cut start far beyond the end
       {"", "START", 5, "END", nullptr},
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " / " << c.start << " + " << c.offset << " / " << c.end);
     QString text = QString::fromLatin1(c.text);
-    const bool cut = CutBetweenMarkers(text, {QLatin1StringView(c.start), c.offset, QLatin1StringView(c.end)});
+    const bool cut =
+        CutBetweenMarkers(text, {QLatin1StringView(c.start), c.offset, QLatin1StringView(c.end)});
     EXPECT_EQ(cut, c.cut != nullptr);
     EXPECT_EQ(text, c.cut ? QString::fromLatin1(c.cut) : QString::fromLatin1(c.text));
   }

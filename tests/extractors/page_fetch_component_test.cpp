@@ -4,13 +4,13 @@
 
 #include "core/MainState.h"
 #include "extractors/PageFetch.h"
-#include "web/Downloader.h"
 #include "support/FixtureWeb.h"
 #include "support/ScopedEnv.h"
+#include "web/Downloader.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 
@@ -107,7 +107,7 @@ TEST_F(PageFetchTest, DecodesThePageByItsCharacterSet) {
   };
   const Case cases[] = {
       {"/__charset/Shift_JIS/sjis.html", QStringLiteral(u"<p>夜空のソナタ</p>")},  // named by Content-Type
-      {"/utf8.html", QStringLiteral(u"<p>Smörgåsbord – naïve café ♪</p>")},    // named by <meta charset>
+      {"/utf8.html", QStringLiteral(u"<p>Smörgåsbord – naïve café ♪</p>")},        // named by <meta charset>
       {"/sjis.html", QStringLiteral(u"<p>\u2013\u00e9")},  // named nowhere: windows-1252, byte by byte
   };
   for (const Case& c : cases) {

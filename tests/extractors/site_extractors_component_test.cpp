@@ -6,13 +6,13 @@
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
-#include "web/Downloader.h"
 #include "support/Doubles.h"
 #include "support/FixtureWeb.h"
 #include "support/QStringPrinter.h"
+#include "web/Downloader.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 #include <ostream>
 
 namespace {
@@ -47,7 +47,8 @@ TEST_F(DownloadedPage, EverySiteExtractsTheLyricsOfItsPage) {
     Extract(ExtractorOf(site.siteKey), QString::fromLatin1(site.address), QString::fromUtf8(site.songKey));
     EXPECT_EQ(state.parsa.Text, "True");
     EXPECT_EQ(state.kjelde.Text, ViewText(site.lyrics));
-    EXPECT_EQ(StoredFile(QString::fromUtf8(site.songKey)), (ViewText(site.lyrics) + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(StoredFile(QString::fromUtf8(site.songKey)),
+              (ViewText(site.lyrics) + QStringLiteral("\r\n")).toUtf8());
   }
 }
 
@@ -72,10 +73,13 @@ TEST_F(DownloadedPage, APageThatArrivesWithoutLyricsIsNoLyrics) {
     const char* address;
   };
   const Case cases[] = {
-      {"an empty page with status 200", ExtractAzLyrics, "http://www.azlyrics.com/lyrics/blankpages/empty.html"},
+      {"an empty page with status 200", ExtractAzLyrics,
+       "http://www.azlyrics.com/lyrics/blankpages/empty.html"},
       {"status 204", ExtractDarkLyrics, "http://www.darklyrics.com/lyrics/blankpages/nocontent.html"},
-      {"a body that only a script fills", ExtractAnimeLyrics, "http://www.animelyrics.com/blankpages/scriptfilled.htm"},
-      {"an end marker right at the cut start", ExtractLyricsCafe, "http://www.lyricscafe.com/blankpages/emptycut.htm"},
+      {"a body that only a script fills", ExtractAnimeLyrics,
+       "http://www.animelyrics.com/blankpages/scriptfilled.htm"},
+      {"an end marker right at the cut start", ExtractLyricsCafe,
+       "http://www.lyricscafe.com/blankpages/emptycut.htm"},
   };
   const QString songKey = QStringLiteral("blank pages - late bloom");
   for (const Case& c : cases) {

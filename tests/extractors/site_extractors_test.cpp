@@ -10,10 +10,10 @@
 #include "support/LogCapture.h"
 #include "support/QStringPrinter.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
 
@@ -55,7 +55,10 @@ private:
   MainState state_;
 };
 
-void ExpectSuccess(const ExtractorCall& call, const MainState& state, const QString& lyrics, const char* songKey,
+void ExpectSuccess(const ExtractorCall& call,
+                   const MainState& state,
+                   const QString& lyrics,
+                   const char* songKey,
                    const char* caption) {
   EXPECT_EQ(state.parsa.Text, "True");
   EXPECT_EQ(state.kjelde.Text, lyrics);
@@ -132,11 +135,15 @@ TEST_P(CuttingSite, FailsWithoutItsEndMarkerAndKeepsThePageItSearched) {
   const MainState& state = call.Call(ExtractorOf(site.siteKey), address, QString::fromUtf8(site.songKey));
 
   ExpectFailure(call, state);
-  EXPECT_EQ(state.kjelde.Text, site.markers == SearchesRenderedText ? HtmlDocument::RenderInnerText(page) : page);
+  EXPECT_EQ(state.kjelde.Text,
+            site.markers == SearchesRenderedText ? HtmlDocument::RenderInnerText(page) : page);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sites, CuttingSite,
-                         testing::ValuesIn(SitesWhere([](const SitePage& s) { return s.markers != WholePage; })),
+INSTANTIATE_TEST_SUITE_P(Sites,
+                         CuttingSite,
+                         testing::ValuesIn(SitesWhere([](const SitePage& s) {
+                           return s.markers != WholePage;
+                         })),
                          SiteName);
 
 // sing365 cuts a second time, which a page without its markers cannot pass.
@@ -145,7 +152,8 @@ class SingleCutSite : public testing::TestWithParam<SitePage> {};
 TEST_P(SingleCutSite, WithoutItsStartMarkerCutsFromThePositionOfItsOffset) {
   const SitePage& site = GetParam();
   const QString address = QString::fromLatin1(site.address);
-  const QString filler = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  const QString filler =
+      QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
   ExtractorCall call;
   call.Serve(address, filler + QString::fromUtf8(site.endOnPage));
 
@@ -154,7 +162,9 @@ TEST_P(SingleCutSite, WithoutItsStartMarkerCutsFromThePositionOfItsOffset) {
   ExpectSuccess(call, state, filler.mid(site.offset - 1), site.songKey, site.caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sites, SingleCutSite, testing::ValuesIn(SitesWhere([](const SitePage& s) {
+INSTANTIATE_TEST_SUITE_P(Sites,
+                         SingleCutSite,
+                         testing::ValuesIn(SitesWhere([](const SitePage& s) {
                            return s.markers != WholePage && qstrcmp(s.siteKey, "sing365") != 0;
                          })),
                          SiteName);
@@ -163,8 +173,8 @@ TEST(SiteExtractors, AFailedDownloadFailsOnEverySite) {
   for (const SiteTableRow& row : SiteTable()) {
     SCOPED_TRACE(row.siteKey.data());
     ExtractorCall call;
-    const MainState& state =
-        call.Call(row.extract, QStringLiteral("http://www.unreachable.test/page.html"), QStringLiteral("a - b"));
+    const MainState& state = call.Call(row.extract, QStringLiteral("http://www.unreachable.test/page.html"),
+                                       QStringLiteral("a - b"));
     ExpectFailure(call, state);
     EXPECT_EQ(state.kjelde.Text, "");
   }
@@ -178,9 +188,10 @@ TEST(SiteExtractors, AnErrorWhileFetchingFailsOnEverySiteAndLeavesATrace) {
     ExtractorCall call;
     call.FailWithAnError(address);
     ExpectFailure(call, call.Call(row.extract, address, QStringLiteral("a - b")));
-    EXPECT_EQ(trace.Messages(), QStringList(QStringLiteral("cantavo.extractors: the \"%1\" extractor found no lyrics "
-                                                           "on \"%2\" - the fetch failed with an error")
-                                                .arg(row.siteKey, address)));
+    EXPECT_EQ(trace.Messages(),
+              QStringList(QStringLiteral("cantavo.extractors: the \"%1\" extractor found no lyrics "
+                                         "on \"%2\" - the fetch failed with an error")
+                              .arg(row.siteKey, address)));
   }
 }
 
@@ -229,7 +240,8 @@ protected:
 
 TEST_F(Sing365, FailsWhenTheFirstCutHoldsNoFiveLineEndsInARowAndKeepsThatCut) {
   QString changed = page;
-  const MainState& state = CallOn(changed.replace(QStringLiteral("<br><br><br><br>"), QStringLiteral("<br>")));
+  const MainState& state =
+      CallOn(changed.replace(QStringLiteral("<br><br><br><br>"), QStringLiteral("<br>")));
 
   ExpectFailure(call, state);
   EXPECT_EQ(state.kjelde.Text, ViewText("\n"
@@ -250,8 +262,8 @@ TEST_F(Sing365, FailsWhenTheFirstCutHoldsNoFiveLineEndsInARowAndKeepsThatCut) {
 
 TEST_F(Sing365, WithoutTheTitleLineSecondCutStartsAtPositionSeven) {
   QString changed = page;
-  const MainState& state =
-      CallOn(changed.replace(QStringLiteral("Moonlit Harbor Lyrics</b>"), QStringLiteral("Moonlit Harbor</b>")));
+  const MainState& state = CallOn(
+      changed.replace(QStringLiteral("Moonlit Harbor Lyrics</b>"), QStringLiteral("Moonlit Harbor</b>")));
 
   ExpectSuccess(call, state,
                 ViewText("strel Avenue - Moonlit Harbor\n"

@@ -1,6 +1,6 @@
 // The lyrics text cleanup on any text: it only ever removes characters.
-#include "extractors/LyricsTextCleanup.h"
 #include "FuzzInput.h"
+#include "extractors/LyricsTextCleanup.h"
 
 #include <cstdlib>
 

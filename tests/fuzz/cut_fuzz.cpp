@@ -1,9 +1,9 @@
 // The marker cut in each extractor shape. Input: one byte of offset (1 to 256,
 // as the site table holds them), the start
 // marker, NUL, the end marker, NUL, then the page.
+#include "FuzzInput.h"
 #include "extractors/ExtractorRow.h"
 #include "html/engine/InnerText.h"
-#include "FuzzInput.h"
 
 #include <cstdlib>
 

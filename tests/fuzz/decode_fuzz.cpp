@@ -1,7 +1,7 @@
 // Page decoding of any bytes under any Content-Type: the first input line is the header value.
+#include "FuzzInput.h"
 #include "html/HtmlDocument.h"
 #include "html/PageDecoding.h"
-#include "FuzzInput.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The link scan of any page, and every href it finds resolved against a page address.
+#include "FuzzInput.h"
 #include "html/UrlResolution.h"
 #include "html/engine/LinkScan.h"
-#include "FuzzInput.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // LRCLIB's answers, whatever the server sends: reading them, matching them
 // and turning a track into the view's text never fail, and the text holds
 // only CR LF line ends.
-#include "sources/LrclibTrack.h"
 #include "FuzzInput.h"
+#include "sources/LrclibTrack.h"
 
 #include <cstdlib>
 
@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const std::optional<LrclibTrack> track = ParseLrclibTrack(json)) CheckTrack(*track);
   if (const std::optional<QList<LrclibTrack>> tracks = ParseLrclibTrackList(json)) {
     for (const LrclibTrack& track : *tracks) CheckTrack(track);
-    if (const auto match = FirstMatchingTrack(*tracks, {QStringLiteral("Marrow Bay"), QStringLiteral("Tidal Clock")}))
+    if (const auto match =
+            FirstMatchingTrack(*tracks, {QStringLiteral("Marrow Bay"), QStringLiteral("Tidal Clock")}))
       CheckTrack(*match);
     FirstTrackNamedBy(*tracks, QStringLiteral("Marrow Bay Tidal Clock"));
   }

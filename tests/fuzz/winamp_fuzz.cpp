@@ -1,7 +1,7 @@
 // The player readers' title rules on any window title.
+#include "FuzzInput.h"
 #include "platform/WindowTitles.h"
 #include "players/PlayerReaders.h"
-#include "FuzzInput.h"
 
 namespace {
 // One window of every class, showing the fuzz input as its title.

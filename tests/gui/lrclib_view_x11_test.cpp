@@ -5,8 +5,8 @@
 #include "support/FixtureWeb.h"
 #include "support/GuiSession.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -32,9 +32,11 @@ TEST(LrclibView, ThePlayersSongIsShownFromLrclibAndStoredWithItsSyncedLyrics) {
   const GuiSession::Window window = session.WaitForMainWindow(*program);
   ASSERT_NE(window, 0u);
 
-  EXPECT_TRUE(session.WaitForTitle(window, u"Marrow Bay - Tidal Clock"_s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(session.WaitForTitle(window, u"Marrow Bay - Tidal Clock"_s))
+      << session.Title(window).toStdString();
   const QString stored = session.LyricsFolder() + u"/Marrow Bay - Tidal Clock"_s;
-  EXPECT_TRUE(FileBytes(stored + u".mll"_s).startsWith("The tidal clock is turning\r\nSalt upon the caf\xc3\xa9 stair\r\n"));
+  EXPECT_TRUE(FileBytes(stored + u".mll"_s)
+                  .startsWith("The tidal clock is turning\r\nSalt upon the caf\xc3\xa9 stair\r\n"));
   EXPECT_TRUE(FileBytes(stored + u".lrc"_s).startsWith("[00:12.40] The tidal clock is turning\r\n"));
 }
 

@@ -5,9 +5,9 @@
 #include "support/FixtureWeb.h"
 #include "support/GuiSession.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -52,12 +52,14 @@ TEST_F(LyricsViewTest, CaptionAndViewFollowThePlayersSong) {
   ASSERT_NE(window, 0u);
 
   // Found on the web, shown, and stored.
-  EXPECT_TRUE(session.WaitForTitle(window, u"Cedar And Smoke - Winter Ledger"_s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(session.WaitForTitle(window, u"Cedar And Smoke - Winter Ledger"_s))
+      << session.Title(window).toStdString();
   EXPECT_TRUE(QFile::exists(session.LyricsFolder() + u"/cedar and smoke - winter ledger.mll"_s));
 
   // The next song is in the store: shown at the next tick.
   ASSERT_TRUE(player.SetTitle(u"2. quiet harbour - paper moon - Winamp"_s));
-  EXPECT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s, 5s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s, 5s))
+      << session.Title(window).toStdString();
 }
 
 TEST_F(LyricsViewTest, DetectSongsStopsThePollAndStartsItAgain) {
@@ -94,8 +96,8 @@ TEST_F(LyricsViewTest, EditedViewIsSavedWithCrLfAndTheRuleGuardsSaveLyrics) {
   ASSERT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s));
 
   // The user adds a line; "Save Lyrics" (the second enabled item) writes it.
-  ASSERT_TRUE(session.Xdotool({u"mousemove"_s, u"--window"_s, QString::number(window), u"60"_s, u"60"_s,
-                               u"click"_s, u"1"_s}));
+  ASSERT_TRUE(session.Xdotool(
+      {u"mousemove"_s, u"--window"_s, QString::number(window), u"60"_s, u"60"_s, u"click"_s, u"1"_s}));
   ASSERT_TRUE(session.Keys({u"ctrl+End"_s}));
   ASSERT_TRUE(session.Xdotool({u"type"_s, u"--delay"_s, u"5"_s, u"and the tide"_s}));
   ASSERT_TRUE(session.ChooseFromMenu(window, {u"Down"_s, u"Down"_s, u"Return"_s}));

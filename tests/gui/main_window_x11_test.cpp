@@ -3,10 +3,10 @@
 // the right-click rule, watched from outside.
 #include "support/GuiSession.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <gtest/gtest.h>
 #include <csignal>
 
 namespace {
@@ -81,7 +81,8 @@ TEST_F(MainWindowTest, SecondCopyTellsAndEndsLeavingTheFirstAlone) {
   const GuiSession::Window window = StartMain(first);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(session.Xdotool({u"windowminimize"_s, QString::number(window)}));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_HIDDEN"_s); }));
+  ASSERT_TRUE(
+      GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_HIDDEN"_s); }));
   const QString settingsBefore = session.SettingsFileText();
 
   auto second = session.Start();
@@ -112,13 +113,16 @@ TEST_F(MainWindowTest, LockOfACrashedCopyIsTakenOver) {
 
 TEST_F(MainWindowTest, GeometryIsWrittenAtExitAndRestored) {
   // Twips at 96 dots per inch, 15 a pixel: the frame at (200, 100), 400 by 500.
-  session.WriteSettings(
-      {{u"FirstRun"_s, u"False"_s}, {u"Top"_s, u"1500"_s}, {u"Left"_s, u"3000"_s}, {u"Width"_s, u"6000"_s},
-       {u"Height"_s, u"7500"_s}});
+  session.WriteSettings({{u"FirstRun"_s, u"False"_s},
+                         {u"Top"_s, u"1500"_s},
+                         {u"Left"_s, u"3000"_s},
+                         {u"Width"_s, u"6000"_s},
+                         {u"Height"_s, u"7500"_s}});
   std::unique_ptr<GuiSession::Program> program;
   GuiSession::Window window = StartMain(program);
   ASSERT_NE(window, 0u);
-  EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == QRect(200, 100, 400, 500); }, 5s))
+  EXPECT_TRUE(
+      GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == QRect(200, 100, 400, 500); }, 5s))
       << session.FrameGeometry(window).x() << ',' << session.FrameGeometry(window).y() << ' '
       << session.FrameGeometry(window).width() << 'x' << session.FrameGeometry(window).height();
   CloseAndWait(*program, window);
@@ -130,9 +134,11 @@ TEST_F(MainWindowTest, GeometryIsWrittenAtExitAndRestored) {
   // Moved by the user, then ended by the session's end (SIGTERM): the new place is kept.
   window = StartMain(program);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == QRect(200, 100, 400, 500); }, 5s));
+  ASSERT_TRUE(
+      GuiSession::WaitUntil([&] { return session.FrameGeometry(window) == QRect(200, 100, 400, 500); }, 5s));
   ASSERT_TRUE(session.Xdotool({u"windowmove"_s, QString::number(window), u"50"_s, u"60"_s}));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.FrameGeometry(window).topLeft() != QPoint(200, 100); }, 5s));
+  ASSERT_TRUE(
+      GuiSession::WaitUntil([&] { return session.FrameGeometry(window).topLeft() != QPoint(200, 100); }, 5s));
   const QRect moved = session.FrameGeometry(window);
   program->Terminate();
   EXPECT_EQ(program->WaitForExit(), 0);
@@ -149,10 +155,12 @@ TEST_F(MainWindowTest, AlwaysOnTopSetsAndClearsAboveInPlace) {
   EXPECT_FALSE(session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s));
 
   ASSERT_TRUE(session.ChooseFromMenu(window, kAlwaysOnTop));
-  EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s); }));
+  EXPECT_TRUE(
+      GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s); }));
   EXPECT_TRUE(WaitForSetting(u"OnTop"_s, u"True"_s));
   ASSERT_TRUE(session.ChooseFromMenu(window, kAlwaysOnTop));
-  EXPECT_TRUE(GuiSession::WaitUntil([&] { return !session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s); }));
+  EXPECT_TRUE(
+      GuiSession::WaitUntil([&] { return !session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s); }));
   EXPECT_TRUE(WaitForSetting(u"OnTop"_s, u"False"_s));
   // The same window throughout, never unmapped and mapped anew.
   EXPECT_TRUE(session.IsViewable(window));
@@ -163,7 +171,8 @@ TEST_F(MainWindowTest, AlwaysOnTopSetsAndClearsAboveInPlace) {
   // At the next start the window is placed on top at once.
   const GuiSession::Window next = StartMain(program);
   ASSERT_NE(next, 0u);
-  EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.NetWmState(next).contains(u"_NET_WM_STATE_ABOVE"_s); }));
+  EXPECT_TRUE(
+      GuiSession::WaitUntil([&] { return session.NetWmState(next).contains(u"_NET_WM_STATE_ABOVE"_s); }));
 }
 
 TEST_F(MainWindowTest, MinimizedWithoutATrayIconStaysInTheTaskBar) {
@@ -172,7 +181,8 @@ TEST_F(MainWindowTest, MinimizedWithoutATrayIconStaysInTheTaskBar) {
   const GuiSession::Window window = StartMain(program);
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(session.Xdotool({u"windowminimize"_s, QString::number(window)}));
-  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_HIDDEN"_s); }));
+  ASSERT_TRUE(
+      GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_HIDDEN"_s); }));
   // Still a managed window that the task bar can bring back, not withdrawn.
   EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.WaitForMainWindow(*program, 0ms) == 0; }, 1s));
   ASSERT_TRUE(session.Xdotool({u"windowactivate"_s, QString::number(window)}));
@@ -241,7 +251,8 @@ TEST_F(MainWindowTest, CommandLineAnswersWithoutTouchingAnything) {
     ASSERT_TRUE(cantavo.waitForFinished(10000));
     EXPECT_EQ(cantavo.exitCode(), 0) << cantavo.readAllStandardError().constData();
     const QByteArray out = cantavo.readAllStandardOutput();
-    EXPECT_TRUE(option == u"--help"_s ? out.contains("--version") : out.startsWith("Cantavo 0.8")) << out.constData();
+    EXPECT_TRUE(option == u"--help"_s ? out.contains("--version") : out.startsWith("Cantavo 0.8"))
+        << out.constData();
   }
   EXPECT_FALSE(QFile::exists(session.SettingsFile()));
 }

@@ -5,9 +5,9 @@
 #include "support/GuiSession.h"
 #include "support/GuiSteps.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {

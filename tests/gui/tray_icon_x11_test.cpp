@@ -4,8 +4,8 @@
 #include "support/GuiSession.h"
 #include "support/GuiSteps.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
+#include <QThread>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -16,7 +16,8 @@ protected:
   void SetUp() override {
     ASSERT_EQ(session.Failure(), QString());
     ASSERT_TRUE(session.StartTray());
-    session.WriteSettings({{u"FirstRun"_s, u"False"_s}, {u"Online"_s, u"False"_s}, {u"Detect"_s, u"False"_s}});
+    session.WriteSettings(
+        {{u"FirstRun"_s, u"False"_s}, {u"Online"_s, u"False"_s}, {u"Detect"_s, u"False"_s}});
   }
 
   // Starts the program and waits until its icon is docked.
@@ -34,18 +35,22 @@ protected:
   // Minimizing hides the window: it lives in the tray until brought back.
   bool MinimizeIntoTray() {
     session.Xdotool({u"windowminimize"_s, QString::number(main)});
-    return GuiSession::WaitUntil([&] { return !session.IsViewable(main) && session.WmState(main) == 0; }, 15s);
+    return GuiSession::WaitUntil([&] { return !session.IsViewable(main) && session.WmState(main) == 0; },
+                                 15s);
   }
   bool ShownNormalInFront() {
     return GuiSession::WaitUntil(
         [&] {
           return session.IsViewable(main) && session.WmState(main) == 1 &&
-                 !session.NetWmState(main).contains(u"_NET_WM_STATE_HIDDEN"_s) && session.ActiveWindow() == main;
+                 !session.NetWmState(main).contains(u"_NET_WM_STATE_HIDDEN"_s) &&
+                 session.ActiveWindow() == main;
         },
         15s);
   }
   // The tray menu's first row ("Show") or its last ("Exit").
-  bool ChooseFromTrayMenu(bool first) { return ClickMenuRow(session, main, Icon(), 11, 11, first ? 11 : -11); }
+  bool ChooseFromTrayMenu(bool first) {
+    return ClickMenuRow(session, main, Icon(), 11, 11, first ? 11 : -11);
+  }
 
   GuiSession session;
   std::unique_ptr<GuiSession::Program> program;

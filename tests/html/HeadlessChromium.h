@@ -8,6 +8,7 @@
 // nowhere, so nothing the markup names is ever fetched. Header-only, as the
 // benchmarks use it too and do not link the test support library.
 
+#include <unistd.h>
 #include <QByteArray>
 #include <QFile>
 #include <QJsonArray>
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace headless_chromium {
 
@@ -38,8 +38,9 @@ namespace detail {
 inline QByteArray DumpDom(const QString& url, const QTemporaryDir& dir, int timeoutMs) {
   const QString chromium = ExecutablePath();
   if (chromium.isEmpty())
-    throw std::runtime_error("Chromium is not installed (Debian package \"chromium\"; scripts/setup-debian.sh "
-                             "installs it)");
+    throw std::runtime_error(
+        "Chromium is not installed (Debian package \"chromium\"; scripts/setup-debian.sh "
+        "installs it)");
   QStringList args = {
       QStringLiteral("--headless"),
       QStringLiteral("--disable-gpu"),
@@ -79,7 +80,8 @@ inline QByteArray DumpDom(const QString& url, const QTemporaryDir& dir, int time
 inline QJsonValue ReportedValue(const QByteArray& dom) {
   const QRegularExpression output(QStringLiteral("<pre id=\"cantavo-output\">([A-Za-z0-9+/=]*)</pre>"));
   const QRegularExpressionMatch match = output.match(QString::fromLatin1(dom));
-  if (!match.hasMatch()) throw std::runtime_error("Chromium's result is not base64 in <pre id=\"cantavo-output\">");
+  if (!match.hasMatch())
+    throw std::runtime_error("Chromium's result is not base64 in <pre id=\"cantavo-output\">");
 
   QJsonParseError error;
   const QJsonDocument result =
@@ -88,8 +90,9 @@ inline QJsonValue ReportedValue(const QByteArray& dom) {
     throw std::runtime_error("Chromium's result is not JSON: " + error.errorString().toStdString());
   const QJsonValue value = result.isArray() ? QJsonValue(result.array()) : QJsonValue(result.object());
   if (value.isObject() && value.toObject().contains(QStringLiteral("cantavoScriptError")))
-    throw std::runtime_error("the script failed in Chromium: " +
-                             value.toObject().value(QStringLiteral("cantavoScriptError")).toString().toStdString());
+    throw std::runtime_error(
+        "the script failed in Chromium: " +
+        value.toObject().value(QStringLiteral("cantavoScriptError")).toString().toStdString());
   return value;
 }
 
@@ -97,10 +100,9 @@ inline QJsonValue ReportedValue(const QByteArray& dom) {
 
 // `script` is the body of a function that sees `input` (a JSON array or
 // object) as the constant INPUT and calls finish(value) once, at the end,
-// with an array or object; RunScript returns that value. The script runs while the page is being parsed, in its <body>,
-// so document.body exists and is displayed with the default style sheet.
-// Throws std::runtime_error when the browser is missing, fails or times out,
-// or the script throws.
+// with an array or object; RunScript returns that value. The script runs while the page is being parsed, in
+// its <body>, so document.body exists and is displayed with the default style sheet. Throws
+// std::runtime_error when the browser is missing, fails or times out, or the script throws.
 inline QJsonValue RunScript(const QJsonValue& input, const QString& script, int timeoutMs = 120000) {
   QTemporaryDir dir;
   if (!dir.isValid()) throw std::runtime_error("cannot create a temporary folder for Chromium");
@@ -115,7 +117,8 @@ inline QJsonValue RunScript(const QJsonValue& input, const QString& script, int 
 
   const QByteArray page =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src 'unsafe-inline'\">"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src "
+      "'unsafe-inline'\">"
       "<script type=\"application/json\" id=\"cantavo-input\">" +
       inputJson +
       "</script></head><body><script>\n"

@@ -25,7 +25,8 @@ constexpr FixturePage kPages[] = {
     {"unclosed_tags.html", "http://members.oldhost.example/~choir/songs/gravel.htm"},
     {"pre_block.html", "https://tabs.example/f/fenwick-lights/harbour-song-crd"},
     {"lists_nested.html", "http://www.lyrics.example/artists/o/orla-finch/compass-rose/"},
-    {"modern_layout.html", "https://www.songleaf.example/lyrics/juniper-kite/static-on-the-line?ref=home#top"},
+    {"modern_layout.html",
+     "https://www.songleaf.example/lyrics/juniper-kite/static-on-the-line?ref=home#top"},
     {"results_page.html",
      "http://www.searchfixture.example/pda?hl=en&num=20&q=allintitle:corvid hill harvest moon lyrics"},
     {"scripts_comments.html", "http://www.lyricnest.example/i/ivo-strand/clockwork-summer.html"},
@@ -40,7 +41,8 @@ constexpr double kMinimumAgreement = 0.98;
 
 QString PageText(const FixturePage& page) {
   QFile file(QStringLiteral(CANTAVO_FIXTURES_DIR "/pages/") + QLatin1String(page.file));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("cannot read fixture ") + page.file);
+  if (!file.open(QIODevice::ReadOnly))
+    throw std::runtime_error(std::string("cannot read fixture ") + page.file);
   return HtmlDocument::DecodePage(file.readAll());
 }
 
@@ -81,7 +83,8 @@ std::vector<BrowserView> ChromiumViews() {
   std::vector<BrowserView> views;
   for (const QJsonValue& result : results) {
     BrowserView view{result[QLatin1String("text")].toString(), {}};
-    for (const QJsonValue& link : result[QLatin1String("links")].toArray()) view.links.append(link.toString());
+    for (const QJsonValue& link : result[QLatin1String("links")].toArray())
+      view.links.append(link.toString());
     views.push_back(view);
   }
   if (views.size() != std::size(kPages))
@@ -140,8 +143,8 @@ TEST(InnerTextOracle, TextAndLinksAgreeWithChromiumOnEveryPage) {
     const QStringList ours = Lines(HtmlDocument::RenderInnerText(page));
     const QStringList theirs = Lines(chromium[p].text);
     const LineComparison text = CompareLines(ours, theirs);
-    std::cout << file << ": " << text.common << " of " << std::max(ours.size(), theirs.size()) << " lines agree ("
-              << QString::number(text.agreement * 100, 'f', 1).toStdString() << "%)\n";
+    std::cout << file << ": " << text.common << " of " << std::max(ours.size(), theirs.size())
+              << " lines agree (" << QString::number(text.agreement * 100, 'f', 1).toStdString() << "%)\n";
     EXPECT_GE(text.agreement, kMinimumAgreement) << file << ": lines that differ:\n"
                                                  << text.differences.toStdString();
 

@@ -2,9 +2,9 @@
 // standard input.
 #include "support/CliRun.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -29,23 +29,25 @@ TEST(LinksCommand, PrintsTheAbsoluteAddressOfEachLinkOfAFileOnALine) {
   file.write(kShiftJisPage);
   file.close();
 
-  const CliRun run = RunLinks({QStringLiteral("--base"), QStringLiteral("http://www.kashi.example/song/1"),
-                               file.fileName()});
+  const CliRun run = RunLinks(
+      {QStringLiteral("--base"), QStringLiteral("http://www.kashi.example/song/1"), file.fileName()});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out, "http://www.kashi.example/kashi/%E6%AD%8C%E8%A9%9E.html\n"
-                     "http://www.example.com/b\n"
-                     "http://www.kashi.example/kashi/#top\n");
+  EXPECT_EQ(run.out,
+            "http://www.kashi.example/kashi/%E6%AD%8C%E8%A9%9E.html\n"
+            "http://www.example.com/b\n"
+            "http://www.kashi.example/kashi/#top\n");
   EXPECT_EQ(run.err, "");
 }
 
 TEST(LinksCommand, ReadsStandardInputAndPrintsNothingForAPageWithoutLinks) {
-  const CliRun withLinks = RunLinks({QStringLiteral("--base"), QStringLiteral("http://h.example/")},
-                                    "<p><a href=x>x</a></p>");
+  const CliRun withLinks =
+      RunLinks({QStringLiteral("--base"), QStringLiteral("http://h.example/")}, "<p><a href=x>x</a></p>");
   EXPECT_EQ(withLinks.exitCode, 0) << withLinks.err.toStdString();
   EXPECT_EQ(withLinks.out, "http://h.example/x\n");
 
-  const CliRun without = RunLinks({QStringLiteral("--base"), QStringLiteral("http://h.example/"), QStringLiteral("-")},
-                                  "<p>no links</p>");
+  const CliRun without =
+      RunLinks({QStringLiteral("--base"), QStringLiteral("http://h.example/"), QStringLiteral("-")},
+               "<p>no links</p>");
   EXPECT_EQ(without.exitCode, 0) << without.err.toStdString();
   EXPECT_EQ(without.out, "");
 }
@@ -59,10 +61,11 @@ TEST(LinksCommand, EscapesControlCharactersSoThatEachLinkStaysOnOneLine) {
                               "<a href=\"http://[50%\">c</a>"
                               "<a href=\"ok&#10;.html\">d</a>");
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out, "http://[x%0Ahttp://forged.example/\n"
-                     "http://[y%0D%0Az%09%7F\n"
-                     "http://[50%\n"
-                     "http://h.example/ok.html\n");
+  EXPECT_EQ(run.out,
+            "http://[x%0Ahttp://forged.example/\n"
+            "http://[y%0D%0Az%09%7F\n"
+            "http://[50%\n"
+            "http://h.example/ok.html\n");
 
   const CliRun help = RunCli({QStringLiteral("--help")});
   EXPECT_TRUE(help.out.contains("percent escape (%0A for a line feed)")) << help.out.toStdString();
@@ -76,10 +79,14 @@ TEST(LinksCommand, BadArgumentsAndUnreadableFilesAreUsageErrors) {
   } cases[] = {
       {"no --base", {QStringLiteral("page.html")}, "--base ADDRESS"},
       {"--base without its address", {QStringLiteral("--base")}, "--base ADDRESS"},
-      {"an unknown option", {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("--all")}, "--all"},
-      {"two files", {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("a"), QStringLiteral("b")},
+      {"an unknown option",
+       {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("--all")},
+       "--all"},
+      {"two files",
+       {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("a"), QStringLiteral("b")},
        "\"b\""},
-      {"a missing file", {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("/no/such/page.html")},
+      {"a missing file",
+       {QStringLiteral("--base"), QStringLiteral("http://h/"), QStringLiteral("/no/such/page.html")},
        "/no/such/page.html"},
   };
   for (const auto& c : cases) {

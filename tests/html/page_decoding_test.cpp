@@ -21,32 +21,36 @@ QByteArray Padded(const QByteArray& head, qsizetype before) { return QByteArray(
 
 TEST(PageEncodingSniff, FollowsTheBrowsersOrderOfSources) {
   const SniffCase cases[] = {
-      {"UTF-8 BOM beats header and meta", "\xEF\xBB\xBF<meta charset=koi8-r>", "text/html; charset=gbk", "UTF-8", 3},
+      {"UTF-8 BOM beats header and meta", "\xEF\xBB\xBF<meta charset=koi8-r>", "text/html; charset=gbk",
+       "UTF-8", 3},
       {"UTF-16LE BOM", "\xFF\xFE<\0m\0", "text/html; charset=utf-8", "UTF-16LE", 2},
       {"UTF-16BE BOM", "\xFE\xFF\0<\0m", "", "UTF-16BE", 2},
       {"header beats meta", "<meta charset=utf-8>", "text/html; charset=Shift_JIS", "Shift_JIS", 0},
       {"quoted header value among other parameters", "", "text/html; q=1; CharSet=\"KOI8-R\"", "KOI8-R", 0},
-      {"header label as browsers map it", "<meta charset=utf-8>", "text/html;charset=ISO-8859-1", "windows-1252", 0},
-      {"unknown header label falls through to meta", "<meta charset=euc-jp>", "text/html; charset=klingon", "EUC-JP", 0},
+      {"header label as browsers map it", "<meta charset=utf-8>", "text/html;charset=ISO-8859-1",
+       "windows-1252", 0},
+      {"unknown header label falls through to meta", "<meta charset=euc-jp>", "text/html; charset=klingon",
+       "EUC-JP", 0},
       {"header without charset falls through", "<meta charset=gb2312>", "text/html", "GBK", 0},
       {"meta charset", "<html><head><meta charset=\"utf-8\">", "", "UTF-8", 0},
       {"meta charset, upper case, unquoted", "<META CHARSET=X-SJIS>", "", "Shift_JIS", 0},
-      {"meta http-equiv with content", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">", "",
-       "EUC-JP", 0},
+      {"meta http-equiv with content",
+       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">", "", "EUC-JP", 0},
       {"http-equiv after content, quoted charset inside",
        "<meta content='text/html;charset=\"latin1\"' http-equiv=content-type>", "", "windows-1252", 0},
       {"content without http-equiv does not count", "<meta content=\"text/html; charset=koi8-r\">", "",
        "windows-1252", 0},
       {"charset beats content in the same meta",
        "<meta charset=koi8-r http-equiv=content-type content=\"text/html; charset=utf-8\">", "", "KOI8-R", 0},
-      {"unknown meta label, later meta counts", "<meta charset=bogus><meta charset=iso-8859-15>", "", "ISO-8859-15",
-       0},
+      {"unknown meta label, later meta counts", "<meta charset=bogus><meta charset=iso-8859-15>", "",
+       "ISO-8859-15", 0},
       {"UTF-16 declared in ASCII bytes means UTF-8", "<meta charset=utf-16le>", "", "UTF-8", 0},
-      {"x-user-defined declared in meta means windows-1252", "<meta charset=x-user-defined>", "", "windows-1252",
-       0},
+      {"x-user-defined declared in meta means windows-1252", "<meta charset=x-user-defined>", "",
+       "windows-1252", 0},
       {"meta inside a comment", "<!-- <meta charset=utf-8> --><p>", "", "windows-1252", 0},
       {"the shortest comment ends at its own dashes", "<!--><meta charset=utf-8>", "", "UTF-8", 0},
-      {"meta text inside another tag's attribute", "<div title=\"<meta charset=utf-8>\">", "", "windows-1252", 0},
+      {"meta text inside another tag's attribute", "<div title=\"<meta charset=utf-8>\">", "", "windows-1252",
+       0},
       {"meta within the first 1024 bytes", Padded("<meta charset=koi8-r>", 1000), "", "KOI8-R", 0},
       {"meta past the first 1024 bytes, after the head", "<body>" + Padded("<meta charset=koi8-r>", 1030), "",
        "windows-1252", 0},
@@ -80,13 +84,15 @@ TEST(PageEncodingSniff, AMetaLaterInTheHeadReplacesTheGuess) {
       {"after a long title", "<head><title>" + QByteArray(1100, 't') + "</title>" + meta, "", "UTF-8", 0},
       {"after a long comment", "<head><!--" + QByteArray(1100, 'c') + "-->" + meta, "", "UTF-8", 0},
       {"after links, an object and a base",
-       "<head>" + QByteArray("<link rel=a href=b>\n").repeated(60) + "<object></object><base href=\"http://x/\">" + meta,
+       "<head>" + QByteArray("<link rel=a href=b>\n").repeated(60) +
+           "<object></object><base href=\"http://x/\">" + meta,
        "", "UTF-8", 0},
       {"text and a <noscript> stay in the head", head + "x<noscript>" + meta + "</noscript>", "", "UTF-8", 0},
       {"without <html> and <head>", longScript + meta + "<p>", "", "UTF-8", 0},
       {"an unknown label, then a known one", head + "<meta charset=\"bogus\">" + meta, "", "UTF-8", 0},
       {"UTF-16 means UTF-8", head + "<meta charset=\"utf-16\">", "", "UTF-8", 0},
-      {"x-user-defined means windows-1252", head + "<meta charset=\"x-user-defined\">", "", "windows-1252", 0},
+      {"x-user-defined means windows-1252", head + "<meta charset=\"x-user-defined\">", "", "windows-1252",
+       0},
       {"another encoding", head + "<meta charset=\"shift_jis\">", "", "Shift_JIS", 0},
       {"self-closing", head + "<meta charset=\"UTF-8\"/>", "", "UTF-8", 0},
       {"the header still beats it", head + meta, "text/html; charset=koi8-r", "KOI8-R", 0},
@@ -136,17 +142,19 @@ TEST(DecodePage, ConvertsEachSupportedCharacterSet) {
       {"utf-16le", QByteArray("H\0\xE9\0", 4), QString::fromUtf8("Hé")},
   };
   for (const DecodeCase& c : cases)
-    EXPECT_EQ(HtmlDocument::DecodePage(c.bytes, QByteArray("text/html; charset=") + c.label), c.text) << c.label;
+    EXPECT_EQ(HtmlDocument::DecodePage(c.bytes, QByteArray("text/html; charset=") + c.label), c.text)
+        << c.label;
 }
 
 // Every encoding the label table can name must have a converter behind it.
 TEST(DecodePage, EveryAsciiCompatibleEncodingHasAConverter) {
   for (const char* encoding :
-       {"UTF-8", "IBM866", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7",
-        "ISO-8859-8", "ISO-8859-8-I", "ISO-8859-10", "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "KOI8-R", "KOI8-U",
-        "macintosh", "x-mac-cyrillic", "windows-874", "windows-1250", "windows-1251", "windows-1252", "windows-1253",
-        "windows-1254", "windows-1255", "windows-1256", "windows-1257", "windows-1258", "GBK", "gb18030", "Big5",
-        "EUC-JP", "ISO-2022-JP", "Shift_JIS", "EUC-KR", "x-user-defined"})
+       {"UTF-8",        "IBM866",       "ISO-8859-2",   "ISO-8859-3",   "ISO-8859-4",   "ISO-8859-5",
+        "ISO-8859-6",   "ISO-8859-7",   "ISO-8859-8",   "ISO-8859-8-I", "ISO-8859-10",  "ISO-8859-13",
+        "ISO-8859-14",  "ISO-8859-15",  "KOI8-R",       "KOI8-U",       "macintosh",    "x-mac-cyrillic",
+        "windows-874",  "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+        "windows-1255", "windows-1256", "windows-1257", "windows-1258", "GBK",          "gb18030",
+        "Big5",         "EUC-JP",       "ISO-2022-JP",  "Shift_JIS",    "EUC-KR",       "x-user-defined"})
     EXPECT_EQ(HtmlDocument::DecodePage("<p>Verse</p>", QByteArray("text/html; charset=") + encoding),
               QStringLiteral("<p>Verse</p>"))
         << encoding;
@@ -157,8 +165,9 @@ TEST(DecodePage, TakesTheByteOrderMarkOffAndReadsTheMetaOfAWholePage) {
   EXPECT_EQ(HtmlDocument::DecodePage(QByteArray("\xFF\xFEo\0k\0", 6)), QStringLiteral("ok"));
   EXPECT_EQ(HtmlDocument::DecodePage(QByteArray("\xFE\xFF\0o\0k", 6)), QStringLiteral("ok"));
 
-  const QByteArray page = "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">"
-                          "</head><body>\x89\xCC\x8E\x8C</body></html>";
+  const QByteArray page =
+      "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=Shift_JIS\">"
+      "</head><body>\x89\xCC\x8E\x8C</body></html>";
   EXPECT_TRUE(HtmlDocument::DecodePage(page).contains(QString::fromUtf8("<body>歌詞</body>")));
 }
 
@@ -171,15 +180,24 @@ TEST(DecodePage, ALateMetaDecodesThePageAgainFromItsStart) {
 }
 
 TEST(DecodePage, InvalidBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(HtmlDocument::DecodePage("a\xFF" "b", "text/html; charset=utf-8"), QStringLiteral("a\uFFFDb"));
+  EXPECT_EQ(HtmlDocument::DecodePage("a\xFF"
+                                     "b",
+                                     "text/html; charset=utf-8"),
+            QStringLiteral("a\uFFFDb"));
   // The converter drops a lead byte at the very end and writes U+001A for
   // bytes it has no mapping for; neither may reach the page as such.
   EXPECT_EQ(HtmlDocument::DecodePage("a\x82", "text/html; charset=shift_jis"), QStringLiteral("a\uFFFD"));
-  EXPECT_EQ(HtmlDocument::DecodePage("a\xFF" "b", "text/html; charset=shift_jis"), QStringLiteral("a\uFFFDb"));
+  EXPECT_EQ(HtmlDocument::DecodePage("a\xFF"
+                                     "b",
+                                     "text/html; charset=shift_jis"),
+            QStringLiteral("a\uFFFDb"));
   EXPECT_EQ(HtmlDocument::DecodePage("a\xA4", "text/html; charset=euc-jp"), QStringLiteral("a\uFFFD"));
   EXPECT_EQ(HtmlDocument::DecodePage("a\xC4", "text/html; charset=gbk"), QStringLiteral("a\uFFFD"));
   // UTF-16: an unpaired surrogate and an odd byte at the end.
-  EXPECT_EQ(HtmlDocument::DecodePage(QByteArray("\xFF\xFE\x00\xD8" "a\0b", 7)), QStringLiteral("\uFFFDa\uFFFD"));
+  EXPECT_EQ(HtmlDocument::DecodePage(QByteArray("\xFF\xFE\x00\xD8"
+                                                "a\0b",
+                                                7)),
+            QStringLiteral("\uFFFDa\uFFFD"));
   // Real control bytes are text, not errors: the parser decides about them.
   EXPECT_EQ(HtmlDocument::DecodePage(QByteArray("a\x1A\0b", 4)), QString::fromUtf16(u"a\x1A\0b", 4));
 }
@@ -195,7 +213,9 @@ TEST(DecodePage, BrokenUtf8ShowsOneReplacementCharacterPerCutOffSequence) {
       {"a\xE3\x81(", QStringLiteral("a\uFFFD(")},
       {"a\xF0\x9F\x98(", QStringLiteral("a\uFFFD(")},
       {"a\xE3\x81\xE3\x81z", QStringLiteral("a\uFFFD\uFFFDz")},
-      {"a\xE3\x81\xFF" "b", QStringLiteral("a\uFFFD\uFFFDb")},
+      {"a\xE3\x81\xFF"
+       "b",
+       QStringLiteral("a\uFFFD\uFFFDb")},
       {"\xF0\x9F\x98\x80\xF0\x9F", QString::fromUtf8("\xF0\x9F\x98\x80") + QChar::ReplacementCharacter},
       {"\xFF\xC3\xA9", QStringLiteral("\uFFFD\u00E9")},
       {"a\x80\x80z", QStringLiteral("a\uFFFD\uFFFDz")},
@@ -208,7 +228,8 @@ TEST(DecodePage, BrokenUtf8ShowsOneReplacementCharacterPerCutOffSequence) {
       {"\xF8\x88\x80\x80\x80", QString(5, QChar::ReplacementCharacter)},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(HtmlDocument::DecodePage(c.bytes, "text/html; charset=utf-8"), c.text) << c.bytes.toHex(' ').toStdString();
+    EXPECT_EQ(HtmlDocument::DecodePage(c.bytes, "text/html; charset=utf-8"), c.text)
+        << c.bytes.toHex(' ').toStdString();
 }
 
 TEST(DecodePage, RandomBytesInEveryEncodingDecodeWithoutHarm) {
@@ -216,8 +237,8 @@ TEST(DecodePage, RandomBytesInEveryEncodingDecodeWithoutHarm) {
   QRandomGenerator random(20240611);
   for (char& byte : noise) byte = char(random.bounded(256));
   for (const char* label :
-       {"utf-8", "utf-16le", "utf-16be", "windows-1252", "iso-8859-15", "shift_jis", "euc-jp", "gbk", "koi8-r",
-        "big5", "euc-kr", "iso-2022-jp", "gb18030", "x-user-defined", "iso-2022-kr"}) {
+       {"utf-8", "utf-16le", "utf-16be", "windows-1252", "iso-8859-15", "shift_jis", "euc-jp", "gbk",
+        "koi8-r", "big5", "euc-kr", "iso-2022-jp", "gb18030", "x-user-defined", "iso-2022-kr"}) {
     const QString text = HtmlDocument::DecodePage(noise, QByteArray("text/html; charset=") + label);
     EXPECT_FALSE(text.isEmpty()) << label;
     EXPECT_LE(text.size(), noise.size()) << label;

@@ -19,7 +19,9 @@ struct OracleCase {
   const char* charset;  // sent in the Content-Type header; none when empty
 };
 
-std::string WithLineFeeds(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).toStdString(); }
+std::string WithLineFeeds(QString text) {
+  return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).toStdString();
+}
 
 TEST(PageEncodingOracle, EncodingTextAndLinksAgreeWithChromium) {
   const OracleCase cases[] = {
@@ -35,12 +37,14 @@ TEST(PageEncodingOracle, EncodingTextAndLinksAgreeWithChromium) {
   for (const OracleCase& c : cases) {
     const QString file = QLatin1String(c.file);
     const QByteArray charset(c.charset);
-    const QString path = charset.isEmpty() ? u'/' + file : QStringLiteral("/__charset/%1/%2").arg(c.charset, file);
+    const QString path =
+        charset.isEmpty() ? u'/' + file : QStringLiteral("/__charset/%1/%2").arg(c.charset, file);
     const QString address = web.UrlFor(QStringLiteral("faults.test"), path);
     const QJsonObject chromium = headless_chromium::LoadPageReport(address).toObject();
 
     const QByteArray bytes = FixtureWebBytes(QStringLiteral("faults.test/") + file);
-    const QByteArray contentType = charset.isEmpty() ? QByteArray("text/html") : "text/html; charset=" + charset;
+    const QByteArray contentType =
+        charset.isEmpty() ? QByteArray("text/html") : "text/html; charset=" + charset;
     const QByteArray encoding = PageDecoding::SniffPageEncoding(bytes, contentType).name;
     EXPECT_EQ(encoding.toStdString(), chromium[QLatin1String("encoding")].toString().toStdString())
         << address.toStdString();
@@ -52,7 +56,8 @@ TEST(PageEncodingOracle, EncodingTextAndLinksAgreeWithChromium) {
 
     QStringList links;
     for (const QJsonValue& link : chromium[QLatin1String("links")].toArray()) links.append(link.toString());
-    EXPECT_EQ(HtmlDocument::Links(page, address, encoding).join(u'\n').toStdString(), links.join(u'\n').toStdString())
+    EXPECT_EQ(HtmlDocument::Links(page, address, encoding).join(u'\n').toStdString(),
+              links.join(u'\n').toStdString())
         << address.toStdString();
   }
 }

@@ -2,13 +2,15 @@
 // standard input, with its parser helper beside it and without.
 #include "support/CliRun.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
-CliRun RunRender(const QStringList& args, const QByteArray& input = {}, const QString& program = kCantavoCli) {
+CliRun RunRender(const QStringList& args,
+                 const QByteArray& input = {},
+                 const QString& program = kCantavoCli) {
   return RunCli(QStringList{QStringLiteral("render")} + args, input, program);
 }
 

@@ -32,12 +32,12 @@ QByteArray Repeated(const QByteArray& piece, int times) {
 
 TEST(RenderIsolation, GivesWhatTheEngineGivesInProcessForABigPage) {
   // Over a MiB, so that both pipes fill while the helper still reads.
-  const QString page = QString::fromUtf8(
-      "<html><head><base href='/songs/'><title>T</title></head><body><table><tr><td>" +
-      Repeated("<p>Caf\xC3\xA9 &amp; <b>bar</b> \xE6\x97\xA5\xE6\x9C\xAC<br>\n"
-               "<a href='x\xC3\xA9.html'>link</a> <a href=''>empty</a></p>\n",
-               12000) +
-      "</td><td>end</table></body></html>");
+  const QString page =
+      QString::fromUtf8("<html><head><base href='/songs/'><title>T</title></head><body><table><tr><td>" +
+                        Repeated("<p>Caf\xC3\xA9 &amp; <b>bar</b> \xE6\x97\xA5\xE6\x9C\xAC<br>\n"
+                                 "<a href='x\xC3\xA9.html'>link</a> <a href=''>empty</a></p>\n",
+                                 12000) +
+                        "</td><td>end</table></body></html>");
   ASSERT_GT(page.toUtf8().size(), 1024 * 1024);
 
   const std::string expectedText = render::BodyInnerText(page.toStdString());
@@ -100,15 +100,16 @@ TEST(RenderIsolation, HostileMarkupEndsRenderedOrAsARenderFailure) {
       {"16 MiB of random bytes", noise, false},
       // Deep enough to overflow the stack of any recursive walk or release.
       {"500,000 nested inline elements", Repeated("<span>", 500000) + "x", true},
-      {"invalid UTF-8", "<meta charset=utf-8>" + Repeated("<p>a\xFF\xFE\xC3(\xE2\x82 b\xF0\x90\x80</p>", 50000), true},
+      {"invalid UTF-8",
+       "<meta charset=utf-8>" + Repeated("<p>a\xFF\xFE\xC3(\xE2\x82 b\xF0\x90\x80</p>", 50000), true},
       {"NUL bytes", Repeated(QByteArray(nulPiece, sizeof nulPiece - 1), 50000), true},
   };
 
   std::vector<std::future<Outcome>> hopeless;
   for (int i = 0; i < 3; ++i) {
     const QString page = HtmlDocument::DecodePage(hostile[i].bytes);
-    hopeless.push_back(
-        std::async(std::launch::async, [page] { return Attempt([&] { return RenderInnerTextIsolated(page); }); }));
+    hopeless.push_back(std::async(std::launch::async,
+                                  [page] { return Attempt([&] { return RenderInnerTextIsolated(page); }); }));
   }
   std::vector<Outcome> textOutcomes, linkOutcomes;
   for (auto& f : hopeless) textOutcomes.push_back(f.get());
@@ -120,7 +121,8 @@ TEST(RenderIsolation, HostileMarkupEndsRenderedOrAsARenderFailure) {
 
   for (size_t i = 0; i < std::size(hostile); ++i)
     std::cout << hostile[i].what << ": "
-              << (textOutcomes[i].rendered ? "rendered" : "RenderFailure: " + textOutcomes[i].failure) << "\n";
+              << (textOutcomes[i].rendered ? "rendered" : "RenderFailure: " + textOutcomes[i].failure)
+              << "\n";
 
   // Deep nesting makes the parser's scope checks quadratic: it cannot finish,
   // and the helper is stopped.

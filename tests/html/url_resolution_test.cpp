@@ -19,7 +19,8 @@ void ExpectResolutions(const std::initializer_list<ResolveCase>& cases) {
       EXPECT_EQ(resolved.value_or(QStringLiteral("<none>")), QString::fromUtf8(c.expected))
           << "href \"" << c.href << "\" on " << c.base;
     else
-      EXPECT_FALSE(resolved) << "href \"" << c.href << "\" on " << c.base << " gave " << resolved->toStdString();
+      EXPECT_FALSE(resolved) << "href \"" << c.href << "\" on " << c.base << " gave "
+                             << resolved->toStdString();
   }
 }
 
@@ -34,7 +35,8 @@ TEST(ResolveUrl, RelativeReferences) {
       {"a/..", "http://www.example.com/d/", "http://www.example.com/d/"},
       {"..", "http://www.example.com/d/e", "http://www.example.com/"},
       {".", "http://www.example.com/d/e", "http://www.example.com/d/"},
-      {"/%7Efoo/%41%2e%2E/%2e/bar%zz", "http://www.example.com/", "http://www.example.com/%7Efoo/%41%2e%2E/bar%zz"},
+      {"/%7Efoo/%41%2e%2E/%2e/bar%zz", "http://www.example.com/",
+       "http://www.example.com/%7Efoo/%41%2e%2E/bar%zz"},
       {"?q=1", "http://www.example.com/a/b/c.html?old#f", "http://www.example.com/a/b/c.html?q=1"},
       {"?", "http://www.example.com/a#x", "http://www.example.com/a?"},
       {"#frag", "http://www.example.com/a/b/c.html?old#f", "http://www.example.com/a/b/c.html?old#frag"},
@@ -104,10 +106,14 @@ TEST(ResolveUrl, QueriesOnLegacyPagesAreWrittenInThePageEncoding) {
     const char* href;
     const char* expected;
   } cases[] = {
-      {"windows-1252", "/caf\u00e9/?q=\u00e9t\u00e9#\u00e9t\u00e9", "http://h.example/caf%C3%A9/?q=%E9t%E9#%C3%A9t%C3%A9"},
-      {"windows-1252", "?q=\u65e5\U0001F600x", "http://h.example/p/page.html?q=%26%2326085%3B%26%23128512%3Bx"},
-      {"windows-1252", "search?q=\u20ac\u0081\u0178+a b'c", "http://h.example/p/search?q=%80%81%9F+a%20b%27c"},
-      {"windows-1252", "http://other.example/x?q=\u00e9&r=\u0420", "http://other.example/x?q=%E9&r=%26%231056%3B"},
+      {"windows-1252", "/caf\u00e9/?q=\u00e9t\u00e9#\u00e9t\u00e9",
+       "http://h.example/caf%C3%A9/?q=%E9t%E9#%C3%A9t%C3%A9"},
+      {"windows-1252", "?q=\u65e5\U0001F600x",
+       "http://h.example/p/page.html?q=%26%2326085%3B%26%23128512%3Bx"},
+      {"windows-1252", "search?q=\u20ac\u0081\u0178+a b'c",
+       "http://h.example/p/search?q=%80%81%9F+a%20b%27c"},
+      {"windows-1252", "http://other.example/x?q=\u00e9&r=\u0420",
+       "http://other.example/x?q=%E9&r=%26%231056%3B"},
       {"windows-1252", "?q=\ufffd", "http://h.example/p/page.html?q=%26%2365533%3B"},
       {"windows-1252", "?q=%E9%zz\u00e9", "http://h.example/p/page.html?q=%E9%zz%E9"},
       {"windows-1252", "//h2.example/?\u00e9", "http://h2.example/?%E9"},
@@ -120,13 +126,16 @@ TEST(ResolveUrl, QueriesOnLegacyPagesAreWrittenInThePageEncoding) {
       {"ISO-8859-2", "?\u00e9\u20ac\u0081", "http://h.example/p/page.html?%E9%26%238364%3B%81"},
       {"KOI8-R", "?\u0420\u00e9", "http://h.example/p/page.html?%F2%26%23233%3B"},
       {"Shift_JIS", "?q=\u65e5\U0001F600x", "http://h.example/p/page.html?q=%93%FA%26%23128512%3Bx"},
-      {"Shift_JIS", "?\u00e9\u20ac\u0081\u0420", "http://h.example/p/page.html?%26%23233%3B%26%238364%3B%26%23129%3B%84Q"},
+      {"Shift_JIS", "?\u00e9\u20ac\u0081\u0420",
+       "http://h.example/p/page.html?%26%23233%3B%26%238364%3B%26%23129%3B%84Q"},
       {"EUC-JP", "?\u65e5\u00e9\u0081\u0178\u0420",
        "http://h.example/p/page.html?%C6%FC%26%23233%3B%26%23129%3B%26%23376%3B%A7%B2"},
       {"ISO-2022-JP", "?q=\u65e5\U0001F600x", "http://h.example/p/page.html?q=%1B$BF|%1B(B%26%23128512%3Bx"},
       {"ISO-2022-JP", "?r=\u0420", "http://h.example/p/page.html?r=%1B$B%272%1B(B"},
-      {"GBK", "?\u00e9\u65e5\u20ac\u0081\U0001F600", "http://h.example/p/page.html?%A8%A6%C8%D5%80%26%23129%3B%26%23128512%3B"},
-      {"gb18030", "?\u20ac\u0081\U0001F600\ufffd", "http://h.example/p/page.html?%A2%E3%810%811%949%FC6%841%A47"},
+      {"GBK", "?\u00e9\u65e5\u20ac\u0081\U0001F600",
+       "http://h.example/p/page.html?%A8%A6%C8%D5%80%26%23129%3B%26%23128512%3B"},
+      {"gb18030", "?\u20ac\u0081\U0001F600\ufffd",
+       "http://h.example/p/page.html?%A2%E3%810%811%949%FC6%841%A47"},
       {"Big5", "?\u00e9\u65e5\u20ac\u0420", "http://h.example/p/page.html?%26%23233%3B%A4%E9%A3%E1%C8E"},
       {"EUC-KR", "?\u00e9\u65e5\u20ac\u0420", "http://h.example/p/page.html?%26%23233%3B%EC%ED%A2%E6%AC%B2"},
       {"windows-1252", "?\u2022\u00a0\u00a5", "http://h.example/p/page.html?%95%A0%A5"},
@@ -139,10 +148,11 @@ TEST(ResolveUrl, QueriesOnLegacyPagesAreWrittenInThePageEncoding) {
       {"UTF-16LE", "?\u00e9", "http://h.example/p/page.html?%C3%A9"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ResolveUrl(QString::fromUtf8(c.href), QStringLiteral("http://h.example/p/page.html"), c.encoding)
-                  .value_or(QStringLiteral("(none)"))
-                  .toStdString(),
-              c.expected)
+    EXPECT_EQ(
+        ResolveUrl(QString::fromUtf8(c.href), QStringLiteral("http://h.example/p/page.html"), c.encoding)
+            .value_or(QStringLiteral("(none)"))
+            .toStdString(),
+        c.expected)
         << c.encoding << " " << c.href;
 }
 
@@ -158,7 +168,8 @@ TEST(ResolveUrl, BrowsersPrepassOnTheWrittenHref) {
 TEST(ResolveUrl, OtherSchemesKeepTheirOpaqueText) {
   ExpectResolutions({
       {"javascript:void(0)", "http://www.example.com/a/b", "javascript:void(0)"},
-      {"JavaScript:alert('h\u00e9 \"x\"')", "http://www.example.com/a/b", "javascript:alert('h%C3%A9 \"x\"')"},
+      {"JavaScript:alert('h\u00e9 \"x\"')", "http://www.example.com/a/b",
+       "javascript:alert('h%C3%A9 \"x\"')"},
       {"javascript:  x  ", "http://www.example.com/", "javascript:  x"},
       {"mailto:Someone@Example.COM?subject=Hi there", "http://www.example.com/a/b",
        "mailto:Someone@Example.COM?subject=Hi%20there"},

@@ -5,20 +5,20 @@
 #include "core/MainState.h"
 #include "core/ProperCase.h"
 #include "core/Services.h"
-#include "store/SettingsStore.h"
-#include "store/LyricsStore.h"
 #include "extractors/PageFetch.h"
 #include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
-#include "web/Downloader.h"
-#include "web/WebBrowser.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
+#include "support/CliRun.h"
 #include "support/Doubles.h"
 #include "support/EventLoop.h"
-#include "support/CliRun.h"
 #include "support/FixtureWeb.h"
-#include "support/ScopedEnv.h"
 #include "support/QStringPrinter.h"
+#include "support/ScopedEnv.h"
+#include "web/Downloader.h"
+#include "web/WebBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,10 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString kSong = u"cedar and smoke - winter ledger"_s;
 const QString kFirstGood = u"http://www.lyricsondemand.com/c/cedarandsmokelyrics/winterledgerlyrics.html"_s;
-const QString kSecondGood = u"http://www.elyrics.net/read/m/mira-stonefield-lyrics/northbound-glass-lyrics.html"_s;
-constexpr int kFirstGoodEntry = 6;  // after two engine links, a 404, a page without its end marker, two unknown keys
+const QString kSecondGood =
+    u"http://www.elyrics.net/read/m/mira-stonefield-lyrics/northbound-glass-lyrics.html"_s;
+constexpr int kFirstGoodEntry =
+    6;  // after two engine links, a 404, a page without its end marker, two unknown keys
 constexpr int kEntries = 9;
 
 // A user's folders in a temporary place, with the fixture server as the search
@@ -68,7 +70,8 @@ protected:
     browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
       webgoogle_DocumentComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+    browser.SetNavigateErrorHandler(
+        [this](const QString&, const QString&) { webgoogle_NavigateError(state); });
   }
 
   // Starts the lookup as the poll does and waits until the results page has been handled.
@@ -99,7 +102,8 @@ TEST_F(LookupTest, WalkPassesFailingLinksShowsAndStoresLyricsAndNextResultMovesO
   EXPECT_EQ(state.resultatlista.ListIndex, kFirstGoodEntry);
   EXPECT_EQ(state.resultatlista.SelectedText(), kFirstGood);
   EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s))
+      << state.kjelde.Text.toStdString();
   EXPECT_EQ(state.Caption, ProperCase(kSong));
   EXPECT_EQ(state.Caption, u"Cedar And Smoke - Winter Ledger"_s);
   EXPECT_TRUE(state.menunextres.Enabled);
@@ -144,9 +148,11 @@ TEST_F(LookupTest, TheWalkPassesPagesThatArriveWithoutLyrics) {
   const QString song = u"blank pages - late bloom"_s;
   LookUp(song);
 
-  EXPECT_EQ(state.resultatlista.SelectedText(), u"http://www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html"_s);
+  EXPECT_EQ(state.resultatlista.SelectedText(),
+            u"http://www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html"_s);
   EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_TRUE(state.kjelde.Text.contains(u"Static bloom on the kitchen screen,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.kjelde.Text.contains(u"Static bloom on the kitchen screen,"_s))
+      << state.kjelde.Text.toStdString();
   EXPECT_EQ(StoredText(song), state.kjelde.Text + u"\r\n"_s);
 }
 

@@ -9,12 +9,12 @@
 #include "lookup/StartLookup.h"
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
-#include "web/Downloader.h"
-#include "web/WebBrowser.h"
 #include "support/Doubles.h"
 #include "support/EventLoop.h"
 #include "support/FixtureWeb.h"
 #include "support/ScopedEnv.h"
+#include "web/Downloader.h"
+#include "web/WebBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ protected:
     browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
       webgoogle_DocumentComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+    browser.SetNavigateErrorHandler(
+        [this](const QString&, const QString&) { webgoogle_NavigateError(state); });
   }
 
   // Looks the song up as the poll does; the time until the walk was over.
@@ -151,7 +152,8 @@ protected:
     const QString fixtures = QStringLiteral(CANTAVO_FIXTURES_DIR "/web");
     QDir(root.path()).mkpath(u"search.cantavo.test"_s);
     QFile::link(fixtures + u"/www.azlyrics.com"_s, root.path() + u"/www.azlyrics.com"_s);
-    QFile page(root.path() + u"/search.cantavo.test/pda@hl=en&num=20&q=allintitle_Many Links Ten Thousand lyrics"_s);
+    QFile page(root.path() +
+               u"/search.cantavo.test/pda@hl=en&num=20&q=allintitle_Many Links Ten Thousand lyrics"_s);
     if (!page.open(QIODevice::WriteOnly)) return {};
     QByteArray html = "<html><body>\n";
     for (int i = 0; i < kLinks - 1; ++i)

@@ -14,14 +14,14 @@
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
-#include "web/Downloader.h"
-#include "web/WebBrowser.h"
+#include "support/CliRun.h"
 #include "support/Doubles.h"
 #include "support/EventLoop.h"
-#include "support/CliRun.h"
 #include "support/FixtureWeb.h"
 #include "support/QStringPrinter.h"
 #include "support/ScopedEnv.h"
+#include "web/Downloader.h"
+#include "web/WebBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,8 @@ protected:
     browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
       webgoogle_DocumentComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+    browser.SetNavigateErrorHandler(
+        [this](const QString&, const QString&) { webgoogle_NavigateError(state); });
     lrclib.SetAnswerHandler([this](const LrclibAnswer& answer) {
       answers.append(answer);
       ends.append(lrclib_Answer(state, services, answer));
@@ -180,8 +181,13 @@ TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch)
 TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
   // The MPRIS player's song, read by the poll: its album and length go along.
   state.menumpris.Checked = true;
-  mpris.players = {{u"org.mpris.MediaPlayer2.fake"_s, u":1.7"_s, u"Playing"_s, {u"Lanterns of Avel"_s},
-                    u"Quiet Meridian"_s, u"Meridian Lines"_s, 214'300'000}};
+  mpris.players = {{u"org.mpris.MediaPlayer2.fake"_s,
+                    u":1.7"_s,
+                    u"Playing"_s,
+                    {u"Lanterns of Avel"_s},
+                    u"Quiet Meridian"_s,
+                    u"Meridian Lines"_s,
+                    214'300'000}};
   PollPlayer(state, services);
   ASSERT_EQ(state.parsa.Tag, u"Lanterns of Avel - Quiet Meridian"_s);
   ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending(); }));
@@ -189,7 +195,8 @@ TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
 
   // A song typed in the dialog while the player plays another: neither goes along.
   ASSERT_TRUE(QFile::remove(store.LyricsFilePath(u"Lanterns of Avel - Quiet Meridian"_s)));
-  ASSERT_EQ(StartLookup(state, services, u"lanterns of avel - quiet meridian"_s, true), LookupOutcome::SearchSent);
+  ASSERT_EQ(StartLookup(state, services, u"lanterns of avel - quiet meridian"_s, true),
+            LookupOutcome::SearchSent);
   ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending(); }));
   EXPECT_EQ(Targets(LrclibRequests(web)),
             (QStringList{u"/api/get?artist_name=Lanterns%20of%20Avel&track_name=Quiet%20Meridian"
@@ -218,7 +225,8 @@ TEST_F(LrclibRoadTest, NearMissesAreRefusedAndTheWebSearchFindsTheLyrics) {
   EXPECT_EQ(answers[0].outcome, Outcome::NotFound);
   EXPECT_EQ(LrclibRequests(web).size(), 2);
   EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s))
+      << state.kjelde.Text.toStdString();
   EXPECT_EQ(state.Text2, u"lyricsondemand"_s);
   EXPECT_EQ(StoredFile(kNearMiss, u".mll"_s), state.kjelde.Text + u"\r\n"_s);
   EXPECT_TRUE(state.LrclibSongKey.isEmpty());
@@ -257,9 +265,10 @@ TEST_F(LrclibRoadTest, SyncedLyricsAreStoredBesideTheLyricsFile) {
                         u"Marrow Bay - Tidal Clock"_s);
   QFile lrc(LyricsStore::DefaultLyricsFolder() + u"/Marrow Bay - Tidal Clock.lrc"_s);
   ASSERT_TRUE(lrc.open(QIODevice::ReadOnly));
-  EXPECT_EQ(lrc.readAll(),
-            "[00:12.40] The tidal clock is turning\r\n[00:17.85] Salt upon the caf\xc3\xa9 stair\r\n"
-            "[00:23.10] We read the moon like paper\r\n[00:28.64] And the paper isn't there\r\n[00:34.00] \r\n");
+  EXPECT_EQ(
+      lrc.readAll(),
+      "[00:12.40] The tidal clock is turning\r\n[00:17.85] Salt upon the caf\xc3\xa9 stair\r\n"
+      "[00:23.10] We read the moon like paper\r\n[00:28.64] And the paper isn't there\r\n[00:34.00] \r\n");
 }
 
 TEST_F(LrclibRoadTest, ASyncedFileThatCannotBeWrittenIsReportedAndTheLyricsStayShownAndStored) {
@@ -279,11 +288,11 @@ TEST_F(LrclibRoadTest, EachFailureSendsTheWebSearchWithinItsTimeOut) {
     Outcome outcome;
   };
   const Case cases[] = {
-      {u"nobody here - no such song"_s, Outcome::NotFound},     // 404, then an empty search
-      {u"static harbor - busy signal"_s, Outcome::Failed},      // 503 with Retry-After
-      {u"static harbor - dead air"_s, Outcome::Failed},         // headers, then nothing
-      {u"static harbor - broken record"_s, Outcome::NotFound},  // malformed JSON from /get
-      {u"static harbor - scratched disc"_s, Outcome::NotFound}, // malformed JSON from /search
+      {u"nobody here - no such song"_s, Outcome::NotFound},      // 404, then an empty search
+      {u"static harbor - busy signal"_s, Outcome::Failed},       // 503 with Retry-After
+      {u"static harbor - dead air"_s, Outcome::Failed},          // headers, then nothing
+      {u"static harbor - broken record"_s, Outcome::NotFound},   // malformed JSON from /get
+      {u"static harbor - scratched disc"_s, Outcome::NotFound},  // malformed JSON from /search
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.songKey.toStdString());
@@ -347,7 +356,8 @@ TEST_F(LrclibRoadTest, UseLrclibOffGoesStraightToTheWebSearch) {
   EXPECT_FALSE(lrclib.Pending());
   EXPECT_TRUE(browser.Busy());
   ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
-  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s)) << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s))
+      << state.kjelde.Text.toStdString();
   EXPECT_TRUE(LrclibRequests(web).isEmpty());
   EXPECT_TRUE(ends.isEmpty());
 }

@@ -1,7 +1,7 @@
 // The browser's reports about the results page, on a fake browser: which
 // completions fill the list and start the walk, and a results page that failed.
-#include "lookup/ResultsCollection.h"
 #include "lookup/ResultWalk.h"
+#include "lookup/ResultsCollection.h"
 #include "support/Doubles.h"
 #include "support/QStringPrinter.h"
 
@@ -29,7 +29,9 @@ protected:
   }
 
   FakeBrowser& browser() { return services.browser; }
-  void Complete(const void* source) { webgoogle_DocumentComplete(state, services.services, source, browser().location); }
+  void Complete(const void* source) {
+    webgoogle_DocumentComplete(state, services.services, source, browser().location);
+  }
 
   TestServices services;
   MainState state;

@@ -2,8 +2,8 @@
 
 #include "support/Doubles.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 namespace {
 const QString kDefaultPrefix = QStringLiteral("http://www.google.com/pda?hl=en&num=20&q=allintitle:");
@@ -70,7 +70,8 @@ TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
   switch (c.outcome) {
     case LookupOutcome::FromStore:
       expected.kjelde.Text = QStringLiteral("Stored\r\nlyrics\r\n");
-      expected.Caption = c.fromDialog ? QStringLiteral("Cantavo: Metallica - One") : QStringLiteral("Metallica - One");
+      expected.Caption =
+          c.fromDialog ? QStringLiteral("Cantavo: Metallica - One") : QStringLiteral("Metallica - One");
       expected.parsa.Tag = key;
       break;
     case LookupOutcome::SearchSent:
@@ -81,19 +82,21 @@ TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
     case LookupOutcome::NothingDone:
       break;
   }
-  if (c.fromDialog && c.outcome != LookupOutcome::NothingDone) expected.SongBeforeSearch = QStringLiteral("previous - song");
+  if (c.fromDialog && c.outcome != LookupOutcome::NothingDone)
+    expected.SongBeforeSearch = QStringLiteral("previous - song");
 
   EXPECT_EQ(StartLookup(state, t.services, key, c.fromDialog), c.outcome);
   ExpectSameState(state, expected);
-  const QStringList navigated =
-      c.outcome == LookupOutcome::SearchSent ? QStringList{kDefaultPrefix + QStringLiteral("Metallica%20one%20lyrics")}
-                                             : QStringList{};
+  const QStringList navigated = c.outcome == LookupOutcome::SearchSent
+                                    ? QStringList{kDefaultPrefix + QStringLiteral("Metallica%20one%20lyrics")}
+                                    : QStringList{};
   EXPECT_EQ(t.browser.navigated, navigated);
   EXPECT_TRUE(t.messages.shown.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BothCallers, StartLookupOutcomeTest,
+    BothCallers,
+    StartLookupOutcomeTest,
     ::testing::Values(OutcomeCase{"StoredFromPoll", true, true, false, LookupOutcome::FromStore},
                       OutcomeCase{"StoredFromDialog", true, true, true, LookupOutcome::FromStore},
                       OutcomeCase{"StoredOffline", true, false, false, LookupOutcome::FromStore},
@@ -121,23 +124,26 @@ TEST_P(SearchAddressTest, SearchTextLosesEverySpaceHyphenAndTravelsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SearchAddressTest,
-    ::testing::Values(
-        SearchCase{u"metallica - one", u"metallica one lyrics", "metallica%20one%20lyrics"},
-        SearchCase{u"artist -title", u"artisttitle lyrics", "artisttitle%20lyrics"},
-        SearchCase{u"AC-DC - Thunder", u"AC-DC Thunder lyrics", "AC-DC%20Thunder%20lyrics"},
-        SearchCase{u"AC/DC - Back In Black", u"AC/DC Back In Black lyrics", "AC%2FDC%20Back%20In%20Black%20lyrics"},
-        // One pass: the " -" that the removal brings together stays.
-        SearchCase{u"a  --b", u"a -b lyrics", "a%20-b%20lyrics"},
-        SearchCase{u"Simon & Garfunkel - The Boxer", u"Simon & Garfunkel The Boxer lyrics",
-                   "Simon%20%26%20Garfunkel%20The%20Boxer%20lyrics"},
-        SearchCase{u"C# - 100% + more", u"C# 100% + more lyrics", "C%23%20100%25%20%2B%20more%20lyrics"},
-        SearchCase{u"Björk - Jóga", u"Björk Jóga lyrics", "Bj%C3%B6rk%20J%C3%B3ga%20lyrics"}));
+    Table,
+    SearchAddressTest,
+    ::testing::Values(SearchCase{u"metallica - one", u"metallica one lyrics", "metallica%20one%20lyrics"},
+                      SearchCase{u"artist -title", u"artisttitle lyrics", "artisttitle%20lyrics"},
+                      SearchCase{u"AC-DC - Thunder", u"AC-DC Thunder lyrics", "AC-DC%20Thunder%20lyrics"},
+                      SearchCase{u"AC/DC - Back In Black", u"AC/DC Back In Black lyrics",
+                                 "AC%2FDC%20Back%20In%20Black%20lyrics"},
+                      // One pass: the " -" that the removal brings together stays.
+                      SearchCase{u"a  --b", u"a -b lyrics", "a%20-b%20lyrics"},
+                      SearchCase{u"Simon & Garfunkel - The Boxer", u"Simon & Garfunkel The Boxer lyrics",
+                                 "Simon%20%26%20Garfunkel%20The%20Boxer%20lyrics"},
+                      SearchCase{u"C# - 100% + more", u"C# 100% + more lyrics",
+                                 "C%23%20100%25%20%2B%20more%20lyrics"},
+                      SearchCase{u"Björk - Jóga", u"Björk Jóga lyrics", "Bj%C3%B6rk%20J%C3%B3ga%20lyrics"}));
 
 TEST_F(StartLookupTest, SlashedKeyIsLookedUpUnderUnderscores) {
   Store(QStringLiteral("AC_DC - Back In Black.mll"), "Back in black\r\n");
   MainState state = ShowingAnotherSong();
-  EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("ac/dc - back in black"), false), LookupOutcome::FromStore);
+  EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("ac/dc - back in black"), false),
+            LookupOutcome::FromStore);
   EXPECT_EQ(state.kjelde.Text, QStringLiteral("Back in black\r\n"));
   EXPECT_EQ(state.Caption, QStringLiteral("Ac/dc - Back In Black"));
 }
@@ -145,7 +151,8 @@ TEST_F(StartLookupTest, SlashedKeyIsLookedUpUnderUnderscores) {
 TEST_F(StartLookupTest, SearchHostComesFromTheSettings) {
   EXPECT_EQ(SearchUrlPrefix(t.services), kDefaultPrefix);
   t.settings.SaveSetting(QStringLiteral("SearchHost"), QStringLiteral("127.0.0.1:8080"));
-  EXPECT_EQ(SearchUrlPrefix(t.services), QStringLiteral("http://127.0.0.1:8080/pda?hl=en&num=20&q=allintitle:"));
+  EXPECT_EQ(SearchUrlPrefix(t.services),
+            QStringLiteral("http://127.0.0.1:8080/pda?hl=en&num=20&q=allintitle:"));
 }
 
 #ifdef Q_OS_LINUX
@@ -157,10 +164,12 @@ TEST_F(StartLookupTest, UnreadableStoredFileIsReportedInTheViewAndNothingElseCha
   for (const bool fromDialog : {false, true}) {
     MainState state = ShowingAnotherSong();
     MainState expected = state;
-    EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("Broken - Song"), fromDialog), LookupOutcome::NothingDone);
+    EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("Broken - Song"), fromDialog),
+              LookupOutcome::NothingDone);
     EXPECT_TRUE(state.kjelde.Text.startsWith(QStringLiteral("Could not read ") + path + QStringLiteral(": ")))
         << state.kjelde.Text.toStdString();
-    EXPECT_GT(state.kjelde.Text.size(), (QStringLiteral("Could not read ") + path + QStringLiteral(": ")).size());
+    EXPECT_GT(state.kjelde.Text.size(),
+              (QStringLiteral("Could not read ") + path + QStringLiteral(": ")).size());
     expected.kjelde.Text = state.kjelde.Text;
     ExpectSameState(state, expected);
   }

@@ -18,8 +18,15 @@ TEST(X11TextProperty, CompoundText) {
       {"UTF-8 segment left open", "\x1b%G\xe5\x9d\x82\xe6\x9c\xac", u"坂本"_s},
       {"two-byte set, then ASCII again", "\x1b$(B\x30\x21\x30\x22\x1b(B - x", u"\uFFFD\uFFFD - x"_s},
       {"other right half, then Latin-1 again", "\x1b-F\xe1\xe2\x1b-A\xe1", u"\uFFFD\uFFFDá"_s},
-      {"extended segment", "a\x1b%/1\x80\x89koi8-r\x02\xf0\xf2" "b", u"a\uFFFDb"_s},
-      {"direction changes and stray controls", "\x9b" "1]ab\x9b]\x01\x85" "c", u"abc"_s},
+      {"extended segment",
+       "a\x1b%/1\x80\x89koi8-r\x02\xf0\xf2"
+       "b",
+       u"a\uFFFDb"_s},
+      {"direction changes and stray controls",
+       "\x9b"
+       "1]ab\x9b]\x01\x85"
+       "c",
+       u"abc"_s},
       {"escape cut off at the end", "ab\x1b$", u"ab"_s},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeCompoundText(c.bytes), c.expected) << c.name;

@@ -12,13 +12,13 @@
 #include "support/MpvPlayer.h"
 #include "support/SessionBus.h"
 
+#include <gtest/gtest.h>
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <QThread>
 #include <future>
 #include <memory>
@@ -295,8 +295,8 @@ TEST_F(MprisOnBus, NoBusMeansNoPlayer) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.out), kNotFound + u'\n');
 
-    run = RunCli({QStringLiteral("title"), QStringLiteral("mpris"), QStringLiteral("--json")}, {}, kCantavoCli,
-                 environment);
+    run = RunCli({QStringLiteral("title"), QStringLiteral("mpris"), QStringLiteral("--json")}, {},
+                 kCantavoCli, environment);
     const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
     EXPECT_EQ(answer.value(u"songKey").toString(), kNotFound);
     EXPECT_EQ(answer.value(u"busName").toString(), "");

@@ -73,8 +73,8 @@ TEST(PlayerReaders, TitleToSongKey) {
     FakeWindowTitles windows;
     windows.SetWindow(QStringLiteral("Some Other Window"), QStringLiteral("1. Other - Song - Winamp"));
     if (c.title) windows.SetWindow(QString::fromLatin1(c.windowClass), *c.title);
-    EXPECT_EQ(c.read(windows), c.expected) << c.player << " title \"" << c.title.value_or("<no window>").toStdString()
-                                           << "\"";
+    EXPECT_EQ(c.read(windows), c.expected)
+        << c.player << " title \"" << c.title.value_or("<no window>").toStdString() << "\"";
   }
 }
 

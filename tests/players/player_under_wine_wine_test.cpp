@@ -8,6 +8,7 @@
 #include "support/WindowManager.h"
 #include "support/Xvfb.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <iostream>
 #include <list>
 #include <vector>
@@ -105,8 +105,8 @@ struct Player {
 class PlayerUnderWine : public testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(QFile::exists(kPlayerExe))
-        << "win32-player.exe was not built: x86_64-w64-mingw32-gcc is missing (scripts/setup-debian.sh installs it)";
+    ASSERT_TRUE(QFile::exists(kPlayerExe)) << "win32-player.exe was not built: x86_64-w64-mingw32-gcc is "
+                                              "missing (scripts/setup-debian.sh installs it)";
     ASSERT_FALSE(QStandardPaths::findExecutable(u"wine"_s).isEmpty())
         << "wine is missing (scripts/setup-debian.sh installs it)";
     ASSERT_FALSE(xvfb_.Display().empty()) << "Xvfb did not start";
@@ -121,7 +121,8 @@ protected:
     for (const Player& player : players) {
       QString last;
       EXPECT_GE(WaitForCliTitle(player.name, player.songs[step], kChangeMs, &last), 0)
-          << desktop << ", " << player.exe.toStdString() << ": the tool answered \"" << last.toStdString() << '"';
+          << desktop << ", " << player.exe.toStdString() << ": the tool answered \"" << last.toStdString()
+          << '"';
     }
   }
 
@@ -132,23 +133,32 @@ protected:
 
 TEST_F(PlayerUnderWine, CliFollowsTheMainWindowsTitle) {
   const std::vector<Player> players = {
-      {u"winamp"_s, u"winamp.exe"_s, u"Winamp v1.x"_s, {u"Winamp Playlist Editor"_s, u"Winamp Equalizer"_s},
+      {u"winamp"_s,
+       u"winamp.exe"_s,
+       u"Winamp v1.x"_s,
+       {u"Winamp Playlist Editor"_s, u"Winamp Equalizer"_s},
        {u"12. Copper Wren - Lantern Song - Winamp"_s, u"13. Copper Wren - Tin Lamp - Winamp [Paused]"_s,
         u"14. Sólrún Hæð - Fjörið - Winamp"_s},
        {u"Copper Wren - Lantern Song"_s, u"Copper Wren - Tin Lamp"_s, u"Sólrún Hæð - Fjörið"_s}},
-      {u"xmplay"_s, u"xmplay.exe"_s, u"XMPLAY-MAIN"_s, {u"XMPlay Playlist"_s},
+      {u"xmplay"_s,
+       u"xmplay.exe"_s,
+       u"XMPLAY-MAIN"_s,
+       {u"XMPlay Playlist"_s},
        {u"Mumij Troll - Utekaj"_s, u"XMPlay"_s, u"Мумий Тролль - Утекай"_s},
        {u"Mumij Troll - Utekaj"_s, u"window not found"_s, u"Мумий Тролль - Утекай"_s}},
   };
   Wine wine(folder_.path());
   for (const Player& player : players) {
     ASSERT_TRUE(WriteTitle(TitleFile(player), player.titles[0]));
-    ASSERT_TRUE(wine.Start(player.exe, QStringList{player.windowClass, player.name + u".txt"_s} + player.helpers));
+    ASSERT_TRUE(
+        wine.Start(player.exe, QStringList{player.windowClass, player.name + u".txt"_s} + player.helpers));
     // The first start makes the Wine prefix; the time it takes goes into the test's record.
     QString last;
     const qint64 startMs = WaitForCliTitle(player.name, player.songs[0], kStartMs, &last);
-    ASSERT_GE(startMs, 0) << player.exe.toStdString() << ": the tool answered \"" << last.toStdString() << '"';
-    std::cout << player.exe.toStdString() << " started under Wine and was read in " << startMs << " ms" << std::endl;
+    ASSERT_GE(startMs, 0) << player.exe.toStdString() << ": the tool answered \"" << last.toStdString()
+                          << '"';
+    std::cout << player.exe.toStdString() << " started under Wine and was read in " << startMs << " ms"
+              << std::endl;
     RecordProperty(player.name.toStdString() + "_start_ms", int(startMs));
   }
 

@@ -42,13 +42,16 @@ std::vector<ChoiceCase> ChoiceCases() {
       winampCase("main window first", {winamp, kIme, playlist, equalizer}, song),
       winampCase("main window between its helpers", {playlist, winamp, equalizer, kIme}, song),
       winampCase("a shown Default IME is passed over too", {{kIme.first, true}, winamp}, song),
-      winampCase("paused", {playlist, {QStringLiteral("3. A - B - Winamp [Paused]"), true}}, QStringLiteral("A - B")),
-      winampCase("idle: no window shows a song", {kIme, playlist, {QStringLiteral("Winamp 5.2"), true}}, kNotFound),
+      winampCase("paused", {playlist, {QStringLiteral("3. A - B - Winamp [Paused]"), true}},
+                 QStringLiteral("A - B")),
+      winampCase("idle: no window shows a song", {kIme, playlist, {QStringLiteral("Winamp 5.2"), true}},
+                 kNotFound),
       winampCase("the main window hidden", {kIme, playlist, {winamp.first, false}}, kNotFound),
       winampCase("only Wine's helper", {kIme}, kNotFound),
       winampCase("no window of the program", {}, kNotFound),
       // With no window showing a song, the first one left is read as it is.
-      winampCase("a helper without the name", {kIme, {QStringLiteral("7. Foo - Bar"), true}}, QStringLiteral("Foo - Bar")),
+      winampCase("a helper without the name", {kIme, {QStringLiteral("7. Foo - Bar"), true}},
+                 QStringLiteral("Foo - Bar")),
 
       xmplayCase("main window last", {kIme, xmplayList, xmplay}, song),
       xmplayCase("main window first", {xmplay, xmplayList, kIme}, song),
@@ -67,7 +70,8 @@ TEST(PlayerWindowChoice, ReadsTheMainWindowAmongItsProgramsWindows) {
 
 TEST(PlayerWindowChoice, AWindowOfTheClassItselfIsTakenAsItIs) {
   FakeWindowTitles windows;
-  windows.SetProgramWindows(QStringLiteral("XMPLAY-MAIN"), {{QStringLiteral("Copper Wren - Lantern Song"), true}});
+  windows.SetProgramWindows(QStringLiteral("XMPLAY-MAIN"),
+                            {{QStringLiteral("Copper Wren - Lantern Song"), true}});
   windows.SetWindow(QStringLiteral("XMPLAY-MAIN"), QStringLiteral("XMPlay"));
   EXPECT_EQ(ReadXMPlaySong(windows), kNotFound);
 }
@@ -76,7 +80,7 @@ TEST(PlayerWindowChoice, FirstSongWindowElseFirstShownWindow) {
   const auto rule = [](const QString& title) { return title.startsWith(u's') ? title : kNotFound; };
   const std::vector<WindowTitles::ProgramWindow> windows = {
       {1, QStringLiteral("song hidden"), false}, {2, QStringLiteral("Default IME"), true},
-      {3, QStringLiteral("helper"), true},      {4, QStringLiteral("song"), true},
+      {3, QStringLiteral("helper"), true},       {4, QStringLiteral("song"), true},
       {5, QStringLiteral("song too"), true},
   };
   EXPECT_EQ(ChoosePlayerWindow(windows, rule), 4u);

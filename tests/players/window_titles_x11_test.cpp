@@ -7,12 +7,12 @@
 #include "support/ScopedEnv.h"
 #include "support/Xvfb.h"
 
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <cstdlib>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,8 +51,8 @@ public:
   xcb_window_t CreateWindow() {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
     const xcb_window_t window = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 300, 60, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, 0, nullptr);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 300, 60, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     xcb_map_window(c_, window);
     Sync();
     return window;
@@ -103,7 +103,8 @@ struct PlayerWindow {
 
 const PlayerWindow kPlayerWindows[] = {
     {"winamp", "Winamp v1.x", ReadWinampSong, "12. Metallica - One - Winamp", "Metallica - One"},
-    {"Winamp v1.x", "Winamp", ReadWinampSong, "3. AC/DC - Thunderstruck - Winamp [Paused]", "AC/DC - Thunderstruck"},
+    {"Winamp v1.x", "Winamp", ReadWinampSong, "3. AC/DC - Thunderstruck - Winamp [Paused]",
+     "AC/DC - Thunderstruck"},
     {"winamp.exe", "Wine", ReadWinampSong, "7. Foo - Bar - Winamp", "Foo - Bar"},
     {"Winamp.EXE", "Wine", ReadWinampSong, "7. Foo - Bar - Winamp", "Foo - Bar"},
     {"xmplay", "XMPLAY-MAIN", ReadXMPlaySong, "Metallica - One", "Metallica - One"},

@@ -10,10 +10,10 @@
 #include "support/Xvfb.h"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,10 +41,21 @@ struct ProgramCase {
 std::vector<ProgramCase> ProgramCases() {
   const QString song = u"Copper Wren - Lantern Song"_s;
   return {
-      {"winamp: main window on top", "winamp.exe", ReadWinampSong, {kIme, kPlaylist, kEqualizer, kWinamp}, song},
-      {"winamp: main window at the bottom", "winamp.exe", ReadWinampSong, {kWinamp, kIme, kPlaylist, kEqualizer},
+      {"winamp: main window on top",
+       "winamp.exe",
+       ReadWinampSong,
+       {kIme, kPlaylist, kEqualizer, kWinamp},
        song},
-      {"winamp: main window between", "winamp.exe", ReadWinampSong, {kPlaylist, kIme, kWinamp, kEqualizer}, song},
+      {"winamp: main window at the bottom",
+       "winamp.exe",
+       ReadWinampSong,
+       {kWinamp, kIme, kPlaylist, kEqualizer},
+       song},
+      {"winamp: main window between",
+       "winamp.exe",
+       ReadWinampSong,
+       {kPlaylist, kIme, kWinamp, kEqualizer},
+       song},
       {"winamp: idle", "winamp.exe", ReadWinampSong, {kIme, kPlaylist, Window{u"Winamp 5.2"_s}}, kNotFound},
       {"winamp: only Wine's helper", "winamp.exe", ReadWinampSong, {kIme}, kNotFound},
       {"winamp: exe name in capitals", "WINAMP.EXE", ReadWinampSong, {kIme, kPlaylist, kWinamp}, song},
@@ -72,7 +83,8 @@ protected:
     }
   }
 
-  static std::vector<std::uint32_t> ShownWindows(const FakePlayer& player, const std::vector<Window>& windows) {
+  static std::vector<std::uint32_t> ShownWindows(const FakePlayer& player,
+                                                 const std::vector<Window>& windows) {
     std::vector<std::uint32_t> shown;
     for (std::size_t i = 0; i < windows.size(); ++i)
       if (!windows[i].hidden) shown.push_back(player.Windows()[i]);

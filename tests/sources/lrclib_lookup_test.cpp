@@ -20,11 +20,13 @@ const QString kSearch = kBase + u"/search?track_name=Tidal%20Clock&artist_name=M
 const QByteArray kTrack =
     R"j({"trackName":"Tidal Clock","artistName":"Marrow Bay","plainLyrics":"from get","syncedLyrics":null})j";
 const QByteArray kNoLyrics = R"j({"trackName":"Tidal Clock","artistName":"Marrow Bay","plainLyrics":null})j";
-const QByteArray kNotFound = R"j({"statusCode":404,"name":"TrackNotFound","message":"Failed to find specified track"})j";
+const QByteArray kNotFound =
+    R"j({"statusCode":404,"name":"TrackNotFound","message":"Failed to find specified track"})j";
 const QByteArray kResults =
     R"j([{"trackName":"Tidal Clock (Live)","artistName":"Marrow Bay","plainLyrics":"live"},)j"
     R"j({"trackName":"tidal clock","artistName":"MARROW BAY","plainLyrics":"from search"}])j";
-const QByteArray kNearMisses = R"j([{"trackName":"Tidal Clock","artistName":"Marrow","plainLyrics":"other"}])j";
+const QByteArray kNearMisses =
+    R"j([{"trackName":"Tidal Clock","artistName":"Marrow","plainLyrics":"other"}])j";
 
 DownloadResult Answer(long status, const QByteArray& body) {
   DownloadResult result;
@@ -61,8 +63,13 @@ TEST(LrclibLookup, AsksGetThenSearchOnlyOnItsNotFound) {
       {"get fails with 503", Answer(503, "busy"), std::nullopt, Outcome::Failed, {}},
       {"get fails with 429", Answer(429, "slow down"), std::nullopt, Outcome::Failed, {}},
       {"get cannot connect", Answer(0, {}), std::nullopt, Outcome::Failed, {}},
-      {"found only by search", Answer(404, kNotFound), Answer(200, kResults), Outcome::Found, u"from search"_s},
-      {"search has near misses only", Answer(404, kNotFound), Answer(200, kNearMisses), Outcome::NotFound, {}},
+      {"found only by search", Answer(404, kNotFound), Answer(200, kResults), Outcome::Found,
+       u"from search"_s},
+      {"search has near misses only",
+       Answer(404, kNotFound),
+       Answer(200, kNearMisses),
+       Outcome::NotFound,
+       {}},
       {"search is empty", Answer(404, kNotFound), Answer(200, "[]"), Outcome::NotFound, {}},
       {"search answers malformed JSON", Answer(404, kNotFound), Answer(200, "[{"), Outcome::NotFound, {}},
       {"search answers an object", Answer(404, "not json"), Answer(200, kTrack), Outcome::NotFound, {}},

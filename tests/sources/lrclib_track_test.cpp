@@ -23,8 +23,8 @@ TEST(LrclibTrackParse, ReadsATrackObjectAndTreatsNullsAndOtherTypesAsMissing) {
   EXPECT_EQ(track->plainLyrics, u"a\nb"_s);
   EXPECT_EQ(track->syncedLyrics, QString());
 
-  const std::optional<LrclibTrack> odd =
-      ParseLrclibTrack(R"j({"trackName":7,"artistName":["x"],"duration":"long","instrumental":"yes","plainLyrics":{}})j");
+  const std::optional<LrclibTrack> odd = ParseLrclibTrack(
+      R"j({"trackName":7,"artistName":["x"],"duration":"long","instrumental":"yes","plainLyrics":{}})j");
   ASSERT_TRUE(odd);
   EXPECT_EQ(odd->trackName, QString());
   EXPECT_EQ(odd->artistName, QString());
@@ -34,8 +34,8 @@ TEST(LrclibTrackParse, ReadsATrackObjectAndTreatsNullsAndOtherTypesAsMissing) {
 }
 
 TEST(LrclibTrackParse, AnythingButTheExpectedShapeIsNoAnswer) {
-  const char* notATrack[] = {"", "{", R"j({"trackName":"cut off)j", "[]", "null", "42", "\"text\"", "<html>404</html>",
-                             "\xff\xfe{}"};
+  const char* notATrack[] = {"",   "{",        R"j({"trackName":"cut off)j", "[]",        "null",
+                             "42", "\"text\"", "<html>404</html>",           "\xff\xfe{}"};
   for (const char* json : notATrack) {
     SCOPED_TRACE(json);
     EXPECT_FALSE(ParseLrclibTrack(json));
@@ -52,8 +52,11 @@ TEST(LrclibTrackParse, AnythingButTheExpectedShapeIsNoAnswer) {
   EXPECT_EQ(mixed->front().trackName, u"One"_s);
 }
 
-LrclibTrack Track(const QString& artist, const QString& title, const QString& plain = u"words"_s,
-                  bool instrumental = false, const QString& synced = {}) {
+LrclibTrack Track(const QString& artist,
+                  const QString& title,
+                  const QString& plain = u"words"_s,
+                  bool instrumental = false,
+                  const QString& synced = {}) {
   LrclibTrack track;
   track.artistName = artist;
   track.trackName = title;
@@ -77,18 +80,31 @@ TEST(LrclibMatch, TakesTheFirstTrackNamingBothArtistAndTitleWithLyrics) {
        {Track(u"  MARROW\tBay "_s, u"Tidal   Clock"_s)},
        0},
       {"Unicode case folding", {u"BJÖRN ΟΔΟΣ"_s, u"ÉTÉ"_s}, {Track(u"björn οδο\u03C2"_s, u"été"_s)}, 0},
-      {"a title alone is not enough", {u"Cedar and Smoke"_s, u"Winter Ledger"_s},
-       {Track(u"Cedar Smoke"_s, u"Winter Ledger"_s), Track(u"Juniper Falls"_s, u"Winter Ledger"_s)}, -1},
-      {"an artist alone is not enough", {u"Pale Orchard"_s, u"Saltwater Hymn"_s},
-       {Track(u"Pale Orchard"_s, u"Saltwater Hymn (Live)"_s)}, -1},
-      {"the first of several", {u"A"_s, u"B"_s},
-       {Track(u"A"_s, u"B (Live)"_s), Track(u"a"_s, u"b"_s, u"first"_s), Track(u"A"_s, u"B"_s, u"second"_s)}, 1},
-      {"one without lyrics is passed over", {u"A"_s, u"B"_s},
-       {Track(u"A"_s, u"B"_s, u"  \n"_s), Track(u"A"_s, u"B"_s, u"found"_s)}, 1},
+      {"a title alone is not enough",
+       {u"Cedar and Smoke"_s, u"Winter Ledger"_s},
+       {Track(u"Cedar Smoke"_s, u"Winter Ledger"_s), Track(u"Juniper Falls"_s, u"Winter Ledger"_s)},
+       -1},
+      {"an artist alone is not enough",
+       {u"Pale Orchard"_s, u"Saltwater Hymn"_s},
+       {Track(u"Pale Orchard"_s, u"Saltwater Hymn (Live)"_s)},
+       -1},
+      {"the first of several",
+       {u"A"_s, u"B"_s},
+       {Track(u"A"_s, u"B (Live)"_s), Track(u"a"_s, u"b"_s, u"first"_s), Track(u"A"_s, u"B"_s, u"second"_s)},
+       1},
+      {"one without lyrics is passed over",
+       {u"A"_s, u"B"_s},
+       {Track(u"A"_s, u"B"_s, u"  \n"_s), Track(u"A"_s, u"B"_s, u"found"_s)},
+       1},
       {"an instrumental counts", {u"A"_s, u"B"_s}, {Track(u"A"_s, u"B"_s, {}, true)}, 0},
-      {"synced lyrics alone count", {u"A"_s, u"B"_s}, {Track(u"A"_s, u"B"_s, {}, false, u"[00:01.00] x"_s)}, 0},
-      {"time stamps without words do not", {u"A"_s, u"B"_s},
-       {Track(u"A"_s, u"B"_s, {}, false, u"[ar: A]\n[00:01.00] \n[00:02.00]"_s)}, -1},
+      {"synced lyrics alone count",
+       {u"A"_s, u"B"_s},
+       {Track(u"A"_s, u"B"_s, {}, false, u"[00:01.00] x"_s)},
+       0},
+      {"time stamps without words do not",
+       {u"A"_s, u"B"_s},
+       {Track(u"A"_s, u"B"_s, {}, false, u"[ar: A]\n[00:01.00] \n[00:02.00]"_s)},
+       -1},
       {"empty list", {u"A"_s, u"B"_s}, {}, -1},
   };
   for (const Case& c : cases) {
@@ -121,9 +137,11 @@ TEST(LrclibViewText, ShowsPlainLyricsWithCrLfOrInstrumentalOrSyncedWithoutStamps
       {"mixed line ends", Track(u"a"_s, u"b"_s, u"one\r\ntwo\rthree\r\n\r\n"_s), u"one\r\ntwo\r\nthree"_s},
       {"instrumental", Track(u"a"_s, u"b"_s, u"ignored"_s, true), u"[Instrumental]"_s},
       {"synced only",
-       Track(u"a"_s, u"b"_s, {}, false, u"[ar: Marrow Bay]\n[00:12.40] The tidal clock\n[01:02.5][01:30.00]Salt\n[02:00.00] "_s),
+       Track(u"a"_s, u"b"_s, {}, false,
+             u"[ar: Marrow Bay]\n[00:12.40] The tidal clock\n[01:02.5][01:30.00]Salt\n[02:00.00] "_s),
        u"The tidal clock\r\nSalt"_s},
-      {"plain wins over synced", Track(u"a"_s, u"b"_s, u"plain"_s, false, u"[00:01.00] synced"_s), u"plain"_s},
+      {"plain wins over synced", Track(u"a"_s, u"b"_s, u"plain"_s, false, u"[00:01.00] synced"_s),
+       u"plain"_s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,26 +176,36 @@ TEST(LrclibRequest, SplitsTheKeyAtItsFirstSeparator) {
 
 TEST(LrclibRequest, SendsTheLengthInWholeSecondsWithinTheRangeTheDatabaseTakes) {
   const std::pair<qint64, qint64> cases[] = {
-      {0, 0}, {-5'000'000, 0}, {400'000, 0}, {500'000, 1}, {187'499'999, 187}, {187'500'000, 188},
-      {3'600'400'000, 3600}, {3'600'600'000, 0},
+      {0, 0},
+      {-5'000'000, 0},
+      {400'000, 0},
+      {500'000, 1},
+      {187'499'999, 187},
+      {187'500'000, 188},
+      {3'600'400'000, 3600},
+      {3'600'600'000, 0},
   };
-  for (const auto& [microseconds, seconds] : cases) EXPECT_EQ(LrclibDurationSeconds(microseconds), seconds) << microseconds;
+  for (const auto& [microseconds, seconds] : cases)
+    EXPECT_EQ(LrclibDurationSeconds(microseconds), seconds) << microseconds;
 }
 
 TEST(LrclibRequest, EncodesEveryValueAndAddsAlbumAndLengthOnlyWhenKnown) {
   LrclibQuery query{u"http://127.0.0.1:8/lrclib.test/api/"_s, u"Simon & Garfunkel - #1 + Ære"_s, {}, 0};
   const SongKeyParts song = *SplitSongKey(query.songKey);
-  EXPECT_EQ(LrclibGetAddress(query, song),
-            u"http://127.0.0.1:8/lrclib.test/api/get?artist_name=Simon%20%26%20Garfunkel&track_name=%231%20%2B%20%C3%86re"_s);
-  EXPECT_EQ(LrclibSearchAddress(query, song),
-            u"http://127.0.0.1:8/lrclib.test/api/search?track_name=%231%20%2B%20%C3%86re&artist_name=Simon%20%26%20Garfunkel"_s);
+  EXPECT_EQ(
+      LrclibGetAddress(query, song),
+      u"http://127.0.0.1:8/lrclib.test/api/get?artist_name=Simon%20%26%20Garfunkel&track_name=%231%20%2B%20%C3%86re"_s);
+  EXPECT_EQ(
+      LrclibSearchAddress(query, song),
+      u"http://127.0.0.1:8/lrclib.test/api/search?track_name=%231%20%2B%20%C3%86re&artist_name=Simon%20%26%20Garfunkel"_s);
 
   query.album = u"Bridge & Water"_s;
   query.durationSeconds = 187;
   EXPECT_TRUE(LrclibGetAddress(query, song).endsWith(u"&album_name=Bridge%20%26%20Water&duration=187"_s));
 
   query.songKey = u"just a title?"_s;
-  EXPECT_EQ(LrclibTextSearchAddress(query), u"http://127.0.0.1:8/lrclib.test/api/search?q=just%20a%20title%3F"_s);
+  EXPECT_EQ(LrclibTextSearchAddress(query),
+            u"http://127.0.0.1:8/lrclib.test/api/search?q=just%20a%20title%3F"_s);
 }
 
 }  // namespace

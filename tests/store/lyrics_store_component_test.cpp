@@ -2,19 +2,19 @@
 #include "lookup/SaveLyrics.h"
 #include "store/LyricsStore.h"
 #include "support/Doubles.h"
-#include "support/ScopedEnv.h"
 #include "support/QStringPrinter.h"
+#include "support/ScopedEnv.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include <csignal>
-#include <functional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <functional>
 
 namespace {
 // Lets no file of this process grow beyond `bytes`, so that a write fails
@@ -76,7 +76,8 @@ TEST_F(LyricsStoreTest, PathRuleReplacesSlashOnly) {
       {QStringLiteral("../../etc/passwd"), QStringLiteral(".._.._etc_passwd.mll")},
       {QStringLiteral("What? * \"Why\" <me>"), QStringLiteral("What? * \"Why\" <me>.mll")},
   };
-  for (const auto& [key, name] : cases) EXPECT_EQ(store.LyricsFilePath(key), PathOf(name)) << key.toStdString();
+  for (const auto& [key, name] : cases)
+    EXPECT_EQ(store.LyricsFilePath(key), PathOf(name)) << key.toStdString();
   EXPECT_EQ(store.LyricsFilePath(QStringLiteral("cut") + QChar(0) + QStringLiteral("short")), QString());
 }
 
@@ -112,7 +113,8 @@ TEST_F(LyricsStoreTest, ReadsUtf16ByItsMarkElseUtf8WhenValidElseWindows1252AndKe
   };
   const Case cases[] = {
       {QByteArray("plain\r\n"), QStringLiteral("plain\r\n")},
-      {QByteArray("Bj\xc3\xb8rk \xe2\x80\x9cJ\xc3\xb3ga\xe2\x80\x9d\r\n"), QStringLiteral("Bjørk “Jóga”\r\n")},
+      {QByteArray("Bj\xc3\xb8rk \xe2\x80\x9cJ\xc3\xb3ga\xe2\x80\x9d\r\n"),
+       QStringLiteral("Bjørk “Jóga”\r\n")},
       {QByteArray("Bj\xf8rk \x93J\xf3ga\x94 \x80 \x85\r\n"), QStringLiteral("Bjørk “Jóga” € …\r\n")},
       // A UTF-8 sequence cut off at the end is not UTF-8.
       {QByteArray("caf\xc3"), QStringLiteral("cafÃ")},
@@ -137,18 +139,23 @@ TEST_F(LyricsStoreTest, ReadsUtf16ByItsMarkElseUtf8WhenValidElseWindows1252AndKe
 
 TEST_F(LyricsStoreTest, LookupMatchesExactNameFirstThenIgnoringCase) {
   Put(QStringLiteral("metallica - one.mll"), "lower\r\n");
-  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("metallica - one")), PathOf(QStringLiteral("metallica - one.mll")));
-  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - ONE")), PathOf(QStringLiteral("metallica - one.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("metallica - one")),
+            PathOf(QStringLiteral("metallica - one.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - ONE")),
+            PathOf(QStringLiteral("metallica - one.mll")));
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - Two")), std::nullopt);
 
   Put(QStringLiteral("Metallica - One.mll"), "capitals\r\n");
-  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - One")), PathOf(QStringLiteral("Metallica - One.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("Metallica - One")),
+            PathOf(QStringLiteral("Metallica - One.mll")));
   // Of two files that match but for case, the least name, whatever the folder's order.
-  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("METALLICA - ONE")), PathOf(QStringLiteral("Metallica - One.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("METALLICA - ONE")),
+            PathOf(QStringLiteral("Metallica - One.mll")));
 
   // Letters beyond ASCII, final sigma included, match under case folding.
   Put(QStringLiteral("Björk - Οδυσσεας.mll"), "x\r\n");
-  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("BJÖRK - ΟΔΥΣΣΕΑΣ")), PathOf(QStringLiteral("Björk - Οδυσσεας.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("BJÖRK - ΟΔΥΣΣΕΑΣ")),
+            PathOf(QStringLiteral("Björk - Οδυσσεας.mll")));
 }
 
 TEST_F(LyricsStoreTest, SaveUnderAnotherCaseRewritesTheStoredFile) {
@@ -171,10 +178,12 @@ TEST_F(LyricsStoreTest, CaseInsensitiveLookupFollowsChangesToTheFolder) {
 
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), std::nullopt);
   changeInSameTick([&] { Put(QStringLiteral("Added - By Hand.mll"), "x\r\n"); });
-  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), PathOf(QStringLiteral("Added - By Hand.mll")));
+  EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")),
+            PathOf(QStringLiteral("Added - By Hand.mll")));
 
   changeInSameTick([&] {
-    ASSERT_TRUE(QFile::rename(PathOf(QStringLiteral("Added - By Hand.mll")), PathOf(QStringLiteral("Renamed.mll"))));
+    ASSERT_TRUE(
+        QFile::rename(PathOf(QStringLiteral("Added - By Hand.mll")), PathOf(QStringLiteral("Renamed.mll"))));
   });
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), std::nullopt);
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("RENAMED")), PathOf(QStringLiteral("Renamed.mll")));
@@ -329,8 +338,8 @@ TEST_F(LyricsStoreTest, SaveLyricsCommandReportsAFailureAndKeepsTheOldFile) {
     ScopedFileSizeLimit limit(64);
     menusave_Click(store, state, messages);
   }
-  EXPECT_EQ(messages.shown,
-            (QStringList{QStringLiteral("Saved as: Song"), QStringLiteral("Could not save Song: Disk full")}));
+  EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("Saved as: Song"),
+                                         QStringLiteral("Could not save Song: Disk full")}));
   EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("old lyrics\r\n"));
 }
 }  // namespace

@@ -19,17 +19,24 @@ TEST_P(FileNameRulesTest, RefusesNamesThatLeaveTheFolder) {
   EXPECT_EQ(NamesFileInFolder(name, FileNameRules::Windows), GetParam().windows) << name.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FileNameRulesTest,
-    ::testing::Values(NameCase{u"Metallica - One.mll", true, true}, NameCase{u".mll", true, true},
-                      NameCase{u"...mll", true, true},  // the key ".."
-                      NameCase{u".._.._etc_passwd.mll", true, true},
-                      NameCase{u"AC\\DC - Thunderstruck.mll", true, false},
-                      NameCase{u"..\\..\\boot.ini.mll", true, false}, NameCase{u"C:autoexec.mll", true, false},
-                      NameCase{u"song:stream.mll", true, false}, NameCase{u"con.mll", true, false},
-                      NameCase{u"Lpt1 .mll", true, false}, NameCase{u"Con - Air.mll", true, true},
-                      NameCase{u"COM10.mll", true, true}, NameCase{u". .", true, false},
-                      NameCase{u"a/b.mll", false, false}, NameCase{u"..", false, false}, NameCase{u"", false, false}));
+INSTANTIATE_TEST_SUITE_P(Table,
+                         FileNameRulesTest,
+                         ::testing::Values(NameCase{u"Metallica - One.mll", true, true},
+                                           NameCase{u".mll", true, true},
+                                           NameCase{u"...mll", true, true},  // the key ".."
+                                           NameCase{u".._.._etc_passwd.mll", true, true},
+                                           NameCase{u"AC\\DC - Thunderstruck.mll", true, false},
+                                           NameCase{u"..\\..\\boot.ini.mll", true, false},
+                                           NameCase{u"C:autoexec.mll", true, false},
+                                           NameCase{u"song:stream.mll", true, false},
+                                           NameCase{u"con.mll", true, false},
+                                           NameCase{u"Lpt1 .mll", true, false},
+                                           NameCase{u"Con - Air.mll", true, true},
+                                           NameCase{u"COM10.mll", true, true},
+                                           NameCase{u". .", true, false},
+                                           NameCase{u"a/b.mll", false, false},
+                                           NameCase{u"..", false, false},
+                                           NameCase{u"", false, false}));
 
 TEST(FileNameRules, NulCutsTheNameShortOnEveryPlatform) {
   const QString name = QStringLiteral("short") + QChar(0) + QStringLiteral(".txt.mll");

@@ -1,10 +1,10 @@
 #include "store/SettingsStore.h"
-#include "support/ScopedEnv.h"
 #include "support/QStringPrinter.h"
+#include "support/ScopedEnv.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 QByteArray FileBytes(const QString& path) {
@@ -37,10 +37,17 @@ TEST_F(SettingsStoreTest, KeyNeverWrittenReadsEmptyAndCreatesNothing) {
 // Every value comes back as the very text written, also the ones that the INI
 // format would otherwise take for lists, escapes or numbers.
 TEST_F(SettingsStoreTest, ValuesComeBackAsTheTextWritten) {
-  const QString values[] = {QStringLiteral("True"),      QStringLiteral("-48000"),    QStringLiteral("1.5E+07"),
-                            QStringLiteral("a, b"),      QStringLiteral("x;y"),       QStringLiteral("@Variant(x)"),
-                            QStringLiteral(" padded "),  QStringLiteral("\"quoted\""), QStringLiteral("two\nlines"),
-                            QStringLiteral("Bjørk – “x”"), QString()};
+  const QString values[] = {QStringLiteral("True"),
+                            QStringLiteral("-48000"),
+                            QStringLiteral("1.5E+07"),
+                            QStringLiteral("a, b"),
+                            QStringLiteral("x;y"),
+                            QStringLiteral("@Variant(x)"),
+                            QStringLiteral(" padded "),
+                            QStringLiteral("\"quoted\""),
+                            QStringLiteral("two\nlines"),
+                            QStringLiteral("Bjørk – “x”"),
+                            QString()};
   SettingsStore writer(path);
   int n = 0;
   for (const QString& value : values) writer.SaveSetting(QStringLiteral("Key%1").arg(n++), value);
@@ -55,22 +62,23 @@ TEST_F(SettingsStoreTest, ValuesComeBackAsTheTextWritten) {
 TEST_F(SettingsStoreTest, HandWrittenValuesReadAsTheTextTheFileHolds) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("Player=before any section\r\n"
-             "[Settings]\r\n"
-             "SearchHost=s.test, backup.test\r\n"
-             "  Spaced =  a ,b  \r\n"
-             "Quoted=\" kept , spaces \"\r\n"
-             "Comment=x ; a note\r\n"
-             "; Player=commented out\r\n"
-             "Escaped=tab\\tand\\\\back\\,\\x41\r\n"
-             "Continued=one,\\\r\ntwo\r\n"
-             "Marked=@ByteArray(x)\r\n"
-             "Names=Bj\xc3\xb8rk, Sigur R\xc3\xb3s\r\n"
-             "Twice=first\r\n"
-             "[Other]\r\n"
-             "Online=False\r\n"
-             "[Settings]\r\n"
-             "Twice=second\r\n");
+  file.write(
+      "Player=before any section\r\n"
+      "[Settings]\r\n"
+      "SearchHost=s.test, backup.test\r\n"
+      "  Spaced =  a ,b  \r\n"
+      "Quoted=\" kept , spaces \"\r\n"
+      "Comment=x ; a note\r\n"
+      "; Player=commented out\r\n"
+      "Escaped=tab\\tand\\\\back\\,\\x41\r\n"
+      "Continued=one,\\\r\ntwo\r\n"
+      "Marked=@ByteArray(x)\r\n"
+      "Names=Bj\xc3\xb8rk, Sigur R\xc3\xb3s\r\n"
+      "Twice=first\r\n"
+      "[Other]\r\n"
+      "Online=False\r\n"
+      "[Settings]\r\n"
+      "Twice=second\r\n");
   file.close();
   const struct {
     const char* key;

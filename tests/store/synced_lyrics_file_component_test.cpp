@@ -2,10 +2,10 @@
 #include "store/SyncedLyricsFile.h"
 #include "support/QStringPrinter.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -36,11 +36,13 @@ TEST(SyncedLyricsFile, WritesUtf8WithCrLfLinesAndReplacesAnOlderFileWhole) {
 TEST(SyncedLyricsFile, AFailedWriteIsReportedAndLeavesNothingBehind) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir(u"song.lrc"_s));  // a folder where the file would go
-  const std::optional<StoreFailure> failure = WriteSyncedLyrics(dir.filePath(u"song.mll"_s), u"[00:01.00] x"_s);
+  const std::optional<StoreFailure> failure =
+      WriteSyncedLyrics(dir.filePath(u"song.mll"_s), u"[00:01.00] x"_s);
   ASSERT_TRUE(failure);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
 
-  EXPECT_EQ(WriteSyncedLyrics(dir.filePath(u"missing folder/song.mll"_s), u"x"_s), StoreFailure::PathNotFound);
+  EXPECT_EQ(WriteSyncedLyrics(dir.filePath(u"missing folder/song.mll"_s), u"x"_s),
+            StoreFailure::PathNotFound);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <QJsonDocument>
 
-#include <QProcess>
 #include <gtest/gtest.h>
+#include <QProcess>
 
 namespace {
 CliRun Run(QProcess& cli, const QString& program, const QStringList& args, const QByteArray& input) {
@@ -17,7 +17,9 @@ CliRun Run(QProcess& cli, const QString& program, const QStringList& args, const
 }
 }  // namespace
 
-CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& program,
+CliRun RunCli(const QStringList& args,
+              const QByteArray& input,
+              const QString& program,
               const QProcessEnvironment& environment) {
   QProcess cli;
   cli.setProcessEnvironment(environment);

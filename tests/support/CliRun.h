@@ -16,7 +16,9 @@ struct CliRun {
 
 inline const QString kCantavoCli = QStringLiteral(CANTAVO_BIN_DIR "/cantavo-cli");
 
-CliRun RunCli(const QStringList& args, const QByteArray& input = {}, const QString& program = kCantavoCli,
+CliRun RunCli(const QStringList& args,
+              const QByteArray& input = {},
+              const QString& program = kCantavoCli,
               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // How the companion tool is started beyond its arguments and input.

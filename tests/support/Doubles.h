@@ -6,12 +6,12 @@
 #include "core/MainState.h"
 #include "core/MessageBox.h"
 #include "core/Services.h"
-#include "store/SettingsStore.h"
-#include "store/LyricsStore.h"
 #include "extractors/PageFetch.h"
-#include "web/Browser.h"
 #include "platform/WindowTitles.h"
 #include "players/MprisBus.h"
+#include "store/LyricsStore.h"
+#include "store/SettingsStore.h"
+#include "web/Browser.h"
 
 #include <QDir>
 #include <QHash>
@@ -95,7 +95,8 @@ public:
   }
   // Windows known only by their program, for the class; each shown or hidden.
   // Returns their handles in the order given.
-  std::vector<Handle> SetProgramWindows(const QString& className, const std::vector<std::pair<QString, bool>>& windows) {
+  std::vector<Handle> SetProgramWindows(const QString& className,
+                                        const std::vector<std::pair<QString, bool>>& windows) {
     std::vector<ProgramWindow>& list = programWindows[className];
     list.clear();
     std::vector<Handle> handles;

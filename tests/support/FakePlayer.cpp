@@ -9,7 +9,9 @@ constexpr int kWaitMs = 20000;
 FakePlayer::FakePlayer(const QString& instance, const QString& windowClass, const QString& title)
     : FakePlayer(instance, windowClass, title, Options{}) {}
 
-FakePlayer::FakePlayer(const QString& instance, const QString& windowClass, const QString& title,
+FakePlayer::FakePlayer(const QString& instance,
+                       const QString& windowClass,
+                       const QString& title,
                        Options options) {
   QStringList args;
   if (options.wmNameOnly) args << QStringLiteral("--wm-name-only");
@@ -17,7 +19,9 @@ FakePlayer::FakePlayer(const QString& instance, const QString& windowClass, cons
   Start(args);
 }
 
-FakePlayer::FakePlayer(const QString& instance, const QString& windowClass, const std::vector<WindowSpec>& windows) {
+FakePlayer::FakePlayer(const QString& instance,
+                       const QString& windowClass,
+                       const std::vector<WindowSpec>& windows) {
   QStringList args{instance, windowClass};
   for (const WindowSpec& window : windows) {
     if (window.hidden) args << QStringLiteral("--hidden");

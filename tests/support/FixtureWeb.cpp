@@ -1,7 +1,7 @@
 #include "support/FixtureWeb.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 #include <stdexcept>
 
 namespace {
@@ -17,8 +17,8 @@ FixtureWeb::FixtureWeb(const QString& root, const QString& logFile) : logFile_(l
   // Errors of the server go straight to the test's own error output. Standard
   // input stays a pipe: when this process dies, the server sees it close and ends.
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QStringList args{QStringLiteral(CANTAVO_SOURCE_DIR "/tools/fixture-web/fixture_web.py"), QStringLiteral("--root"),
-                   root, QStringLiteral("--watch-stdin")};
+  QStringList args{QStringLiteral(CANTAVO_SOURCE_DIR "/tools/fixture-web/fixture_web.py"),
+                   QStringLiteral("--root"), root, QStringLiteral("--watch-stdin")};
   if (!logFile.isEmpty()) args << QStringLiteral("--log") << logFile;
   process_.start(QStringLiteral("python3"), args);
   if (!process_.waitForStarted(kStartMilliseconds))

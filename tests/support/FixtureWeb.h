@@ -3,8 +3,8 @@
 // test: serves tests/fixtures/web/<host>/<path>, with the fault modes that its
 // docstring lists, on a port of its own, so tests may run in parallel.
 
-#include "web/Downloader.h"
 #include "support/ScopedEnv.h"
+#include "web/Downloader.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -2,6 +2,8 @@
 
 #include "store/SettingsStore.h"
 
+#include <sys/resource.h>
+#include <xcb/xcb.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
-#include <xcb/xcb.h>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -32,8 +32,8 @@ GuiSession::GuiSession() {
     return;
   }
   for (const char* folder : {"config", "data", "runtime", "tmp"}) QDir().mkpath(root_.path() + u'/' + folder);
-  QFile::setPermissions(root_.path() + u"/runtime"_s, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                          QFileDevice::ExeOwner);
+  QFile::setPermissions(root_.path() + u"/runtime"_s,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (xvfb_.Display().empty()) {
     failure_ = u"Xvfb did not start"_s;
     return;
@@ -54,7 +54,8 @@ GuiSession::GuiSession() {
   windowManager_.setStandardOutputFile(QProcess::nullDevice());
   windowManager_.start(u"openbox"_s, {u"--sm-disable"_s});
   // The window manager is ready once it names its check window on the root.
-  const bool managed = WaitUntil([&] { return Cardinal(rootWindow_, "_NET_SUPPORTING_WM_CHECK").has_value(); });
+  const bool managed =
+      WaitUntil([&] { return Cardinal(rootWindow_, "_NET_SUPPORTING_WM_CHECK").has_value(); });
   if (!managed) failure_ = u"openbox did not start"_s;
 }
 
@@ -74,8 +75,8 @@ bool GuiSession::StartTray() {
   tray_.setProcessEnvironment(environment);
   tray_.setStandardOutputFile(QProcess::nullDevice());
   tray_.setStandardErrorFile(QProcess::nullDevice());
-  tray_.start(u"trayer"_s, {u"--edge"_s, u"bottom"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"request"_s,
-                            u"--height"_s, u"24"_s});
+  tray_.start(u"trayer"_s, {u"--edge"_s, u"bottom"_s, u"--align"_s, u"right"_s, u"--widthtype"_s,
+                            u"request"_s, u"--height"_s, u"24"_s});
   // The tray serves the screen once it owns the screen's tray selection.
   const std::uint32_t selection = Atom("_NET_SYSTEM_TRAY_S0");
   return WaitUntil([&] {
@@ -99,7 +100,9 @@ void GuiSession::WriteSettings(const QMap<QString, QString>& values) const {
   for (auto it = values.begin(); it != values.end(); ++it) store.SaveSetting(it.key(), it.value());
 }
 
-QString GuiSession::Setting(const QString& key) const { return SettingsStore(SettingsFile()).GetSetting(key); }
+QString GuiSession::Setting(const QString& key) const {
+  return SettingsStore(SettingsFile()).GetSetting(key);
+}
 
 QProcessEnvironment GuiSession::ProgramEnvironment() const {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -165,18 +168,22 @@ bool GuiSession::WaitUntil(const std::function<bool()>& done, std::chrono::milli
 }
 
 std::uint32_t GuiSession::Atom(const char* name) {
-  Freed<xcb_intern_atom_reply_t> reply{
-      xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name), nullptr)};
+  Freed<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name), nullptr)};
   return reply ? reply->atom : 0;
 }
 
 QString GuiSession::AtomName(std::uint32_t atom) {
-  Freed<xcb_get_atom_name_reply_t> reply{xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr)};
+  Freed<xcb_get_atom_name_reply_t> reply{
+      xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr)};
   if (!reply) return {};
   return QString::fromLatin1(xcb_get_atom_name_name(reply.reply), xcb_get_atom_name_name_length(reply.reply));
 }
 
-QByteArray GuiSession::Property(Window window, const char* property, std::uint32_t type, std::uint8_t* format) {
+QByteArray GuiSession::Property(Window window,
+                                const char* property,
+                                std::uint32_t type,
+                                std::uint8_t* format) {
   Freed<xcb_get_property_reply_t> reply{xcb_get_property_reply(
       connection_, xcb_get_property(connection_, 0, window, Atom(property), type, 0, 1 << 16), nullptr)};
   if (!reply || reply->type == XCB_ATOM_NONE) return {};
@@ -214,7 +221,8 @@ QString GuiSession::Title(Window window) {
   return QString::fromUtf8(title);
 }
 
-GuiSession::Window GuiSession::WaitForWindow(const Program& program, const QString& type,
+GuiSession::Window GuiSession::WaitForWindow(const Program& program,
+                                             const QString& type,
                                              const std::function<bool(const QString&)>& title,
                                              std::chrono::milliseconds limit) {
   Window found = 0;
@@ -233,12 +241,15 @@ GuiSession::Window GuiSession::WaitForWindow(const Program& program, const QStri
 }
 
 GuiSession::Window GuiSession::WaitForMainWindow(const Program& program, std::chrono::milliseconds limit) {
-  return WaitForWindow(program, u"normal"_s, [](const QString&) { return true; }, limit);
+  return WaitForWindow(
+      program, u"normal"_s, [](const QString&) { return true; }, limit);
 }
 
-GuiSession::Window GuiSession::WaitForDialog(const Program& program, const QString& title,
+GuiSession::Window GuiSession::WaitForDialog(const Program& program,
+                                             const QString& title,
                                              std::chrono::milliseconds limit) {
-  return WaitForWindow(program, u"dialog"_s, [&](const QString& shown) { return shown == title; }, limit);
+  return WaitForWindow(
+      program, u"dialog"_s, [&](const QString& shown) { return shown == title; }, limit);
 }
 
 bool GuiSession::HasDialog(const Program& program, const QString& title) {
@@ -286,9 +297,11 @@ QRect GuiSession::FrameGeometry(Window window) {
 }
 
 std::optional<std::uint32_t> GuiSession::PixelAt(Window window, int x, int y) {
-  Freed<xcb_get_image_reply_t> image{xcb_get_image_reply(
-      connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, std::int16_t(x), std::int16_t(y), 1, 1, ~0u),
-      nullptr)};
+  Freed<xcb_get_image_reply_t> image{
+      xcb_get_image_reply(connection_,
+                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, std::int16_t(x),
+                                        std::int16_t(y), 1, 1, ~0u),
+                          nullptr)};
   if (!image || xcb_get_image_data_length(image.reply) < 4 || image->depth < 24) return std::nullopt;
   std::uint32_t pixel;  // 32 bits a pixel, blue in the lowest byte, on the little-endian servers we run
   std::memcpy(&pixel, xcb_get_image_data(image.reply), 4);
@@ -331,14 +344,16 @@ bool GuiSession::ChooseFromMenu(Window window, const QStringList& keys, int x, i
   const QString id = QString::number(window);
   // The menu of the last choice may still be on its way out.
   if (!WaitUntil([&] { return !PopupMenuShown(window); })) return false;
-  if (!Xdotool({u"mousemove"_s, u"--window"_s, id, QString::number(x), QString::number(y), u"click"_s, u"3"_s}))
+  if (!Xdotool(
+          {u"mousemove"_s, u"--window"_s, id, QString::number(x), QString::number(y), u"click"_s, u"3"_s}))
     return false;
   return WaitUntil([&] { return PopupMenuShown(window); }) && Keys(keys);
 }
 
 QRect GuiSession::PopupMenu(Window owner) {
   const std::optional<std::uint32_t> pid = Cardinal(owner, "_NET_WM_PID");
-  Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, rootWindow_), nullptr)};
+  Freed<xcb_query_tree_reply_t> tree{
+      xcb_query_tree_reply(connection_, xcb_query_tree(connection_, rootWindow_), nullptr)};
   if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.reply);
   for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i) {
@@ -357,7 +372,8 @@ GuiSession::Window GuiSession::TrayIcon(const Program& program) {
   const std::function<Window(Window, bool)> find = [&](Window window, bool inTray) -> Window {
     if (inTray && Cardinal(window, "_NET_WM_PID") == std::uint32_t(program.Pid())) return window;
     inTray = inTray || Property(window, "WM_CLASS", XCB_ATOM_STRING).split('\0').contains("trayer");
-    Freed<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr)};
+    Freed<xcb_query_tree_reply_t> tree{
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr)};
     if (!tree) return 0;
     const xcb_window_t* children = xcb_query_tree_children(tree.reply);
     for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i)
@@ -372,7 +388,9 @@ int GuiSession::WmState(Window window) {
   return state ? int(*state) : 0;
 }
 
-GuiSession::Window GuiSession::ActiveWindow() { return Cardinal(rootWindow_, "_NET_ACTIVE_WINDOW").value_or(0); }
+GuiSession::Window GuiSession::ActiveWindow() {
+  return Cardinal(rootWindow_, "_NET_ACTIVE_WINDOW").value_or(0);
+}
 
 QRect GuiSession::Geometry(Window window) {
   Freed<xcb_get_geometry_reply_t> geometry{

@@ -43,8 +43,8 @@ public:
   // Starts trayer, an XEmbed notification area; true once it serves the screen.
   bool StartTray();
 
-  QString SettingsFile() const;  // $XDG_CONFIG_HOME/Cantavo/Cantavo.conf
-  QString LyricsFolder() const;  // $XDG_DATA_HOME/Cantavo/lyrics
+  QString SettingsFile() const;      // $XDG_CONFIG_HOME/Cantavo/Cantavo.conf
+  QString LyricsFolder() const;      // $XDG_DATA_HOME/Cantavo/lyrics
   QString SettingsFileText() const;  // "" when there is none
   void WriteSettings(const QMap<QString, QString>& values) const;
   QString Setting(const QString& key) const;
@@ -65,7 +65,7 @@ public:
     std::optional<int> WaitForExit(std::chrono::milliseconds limit = kPatience);
     bool Running() const { return process_.state() != QProcess::NotRunning; }
     void Kill();
-    void Terminate();  // SIGTERM, as the session's end sends it
+    void Terminate();     // SIGTERM, as the session's end sends it
     QByteArray Output();  // standard output and error so far
 
   private:
@@ -78,7 +78,9 @@ public:
   // "normal" one, message boxes are "dialog"s): waits until one exists whose
   // title satisfies `title` (any, when not given). 0 when none came in time.
   Window WaitForMainWindow(const Program& program, std::chrono::milliseconds limit = kPatience);
-  Window WaitForDialog(const Program& program, const QString& title, std::chrono::milliseconds limit = kPatience);
+  Window WaitForDialog(const Program& program,
+                       const QString& title,
+                       std::chrono::milliseconds limit = kPatience);
   // Whether such a dialog is there right now.
   bool HasDialog(const Program& program, const QString& title);
 
@@ -126,11 +128,16 @@ public:
 private:
   std::vector<Window> ClientWindows();
   std::optional<std::uint32_t> Cardinal(Window window, const char* property);
-  QByteArray Property(Window window, const char* property, std::uint32_t type, std::uint8_t* format = nullptr);
+  QByteArray Property(Window window,
+                      const char* property,
+                      std::uint32_t type,
+                      std::uint8_t* format = nullptr);
   std::uint32_t Atom(const char* name);
   QString AtomName(std::uint32_t atom);
   QString WindowType(Window window);
-  Window WaitForWindow(const Program& program, const QString& type, const std::function<bool(const QString&)>& title,
+  Window WaitForWindow(const Program& program,
+                       const QString& type,
+                       const std::function<bool(const QString&)>& title,
                        std::chrono::milliseconds limit);
   QProcessEnvironment ProgramEnvironment() const;
 

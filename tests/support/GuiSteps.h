@@ -18,7 +18,11 @@ inline bool Retry(const std::function<bool()>& attempt) {
 // Opens a pop-up menu with a right click at (x, y) of `window` and clicks the
 // row whose middle is `row` pixels below the menu's top, or, when negative,
 // above its bottom. The menu's rows are 22 pixels high, its separators 2.
-inline bool ClickMenuRow(GuiSession& session, GuiSession::Window owner, GuiSession::Window clicked, int x, int y,
+inline bool ClickMenuRow(GuiSession& session,
+                         GuiSession::Window owner,
+                         GuiSession::Window clicked,
+                         int x,
+                         int y,
                          int row) {
   using namespace std::chrono_literals;
   QRect menu;

@@ -6,11 +6,12 @@
 // Header-only so that the benchmarks, which link no test support library,
 // can use it too.
 
+#include <sys/prctl.h>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
@@ -20,7 +21,6 @@
 #include <QThread>
 #include <QVariantMap>
 #include <csignal>
-#include <sys/prctl.h>
 
 class MpvPlayer {
 public:
@@ -54,7 +54,8 @@ public:
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());
-    QStringList args = QStringLiteral("--no-config --ao=null --vo=null --idle=no --loop=inf --no-terminal").split(u' ');
+    QStringList args =
+        QStringLiteral("--no-config --ao=null --vo=null --idle=no --loop=inf --no-terminal").split(u' ');
     args << QStringLiteral("--script=") + PluginPath();
     if (paused) args << QStringLiteral("--pause");
     args << song;
@@ -69,11 +70,13 @@ public:
 
   // Sends an MPRIS command ("Pause", "Play") and waits until the status shows it.
   bool Command(const QString& method, const QString& expectedStatus) {
-    QDBusMessage call = QDBusMessage::createMethodCall(busName_, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(busName_, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), method);
     if (Bus().call(call).type() != QDBusMessage::ReplyMessage) return false;
-    return WaitUntil(
-        [&] { return PlayerProperty(busName_, QStringLiteral("PlaybackStatus")).toString() == expectedStatus; });
+    return WaitUntil([&] {
+      return PlayerProperty(busName_, QStringLiteral("PlaybackStatus")).toString() == expectedStatus;
+    });
   }
 
   // Freezes the process: it keeps its names on the bus and answers nothing.

@@ -7,12 +7,12 @@
 // Header-only so that the benchmarks, which link no test support library,
 // can use it too.
 
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <QByteArray>
 #include <QProcess>
 #include <csignal>
 #include <cstdlib>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 class SessionBus {
 public:
@@ -28,7 +28,8 @@ public:
     while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10'000)) {
     }
     address_ = daemon_.readLine().trimmed();
-    if (address_.isEmpty() || setenv("DBUS_SESSION_BUS_ADDRESS", address_.constData(), 1) != 0) address_.clear();
+    if (address_.isEmpty() || setenv("DBUS_SESSION_BUS_ADDRESS", address_.constData(), 1) != 0)
+      address_.clear();
   }
   ~SessionBus() {
     daemon_.kill();

@@ -1,11 +1,11 @@
 #include "support/WindowManager.h"
 
+#include <xcb/xcb.h>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -15,7 +15,9 @@ constexpr std::uint32_t kIconicState = 3;
 struct PropertyReply {
   explicit PropertyReply(xcb_connection_t* c, std::uint32_t window, std::uint32_t property)
       : reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 16), nullptr)) {}
+            c,
+            xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 16),
+            nullptr)) {}
   ~PropertyReply() { std::free(reply); }
   std::vector<std::uint32_t> Longs() const {
     if (!reply || reply->format != 32) return {};

@@ -7,15 +7,15 @@
 // Header-only so that the benchmarks, which link no test support library,
 // can use it too.
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <string>
 
 class Xvfb {
 public:
@@ -36,8 +36,8 @@ private:
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     // Everything the child needs is made before fork: it may only exec.
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
-                          "-screen", "0", "1024x768x24", nullptr};
+    const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),    "-nolisten", "tcp",
+                          "-screen", "0",          "1024x768x24", nullptr};
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) {
@@ -68,7 +68,8 @@ private:
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (true) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return {};
       pollfd p{fd, POLLIN, 0};
       const int ready = poll(&p, 1, int(left.count()));

@@ -1,19 +1,19 @@
 // The downloader against the loopback fixture web server: pages, error
 // answers, redirects, stalls, resets, size limits, proxies.
 
-#include "web/Downloader.h"
 #include "html/HtmlDocument.h"
 #include "support/FixtureWeb.h"
 #include "support/LogCapture.h"
+#include "web/Downloader.h"
 
-#include <QFile>
-#include <QUrl>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+#include <QFile>
+#include <QUrl>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -30,7 +30,8 @@ public:
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ::listen(socket_, 8) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
       throw std::runtime_error("no loopback port to watch");
     port_ = ntohs(address.sin_port);
   }
@@ -81,7 +82,8 @@ TEST_F(DownloaderTest, AStatusOf400OrMoreIsAFailure) {
     int status;
     bool ok;
   };
-  for (const Case c : {Case{200, true}, Case{399, true}, Case{400, false}, Case{404, false}, Case{500, false}}) {
+  for (const Case c :
+       {Case{200, true}, Case{399, true}, Case{400, false}, Case{404, false}, Case{500, false}}) {
     SCOPED_TRACE(c.status);
     const DownloadResult result = Get(QStringLiteral("/__status/%1").arg(c.status));
     EXPECT_EQ(result.ok, c.ok);
@@ -98,10 +100,11 @@ TEST_F(DownloaderTest, AFailedDownloadLeavesATraceWhenTheTraceIsOn) {
   const LogCapture trace(QStringLiteral("cantavo.web.debug=true"));
   ASSERT_TRUE(Get("/plain.html").ok);
   EXPECT_FALSE(Get("/__status/404").ok);
-  EXPECT_EQ(trace.Messages(),
-            QStringList(QStringLiteral("cantavo.web: the download of \"%1\" failed: \"the server answered with "
-                                       "HTTP status 404\"")
-                            .arg(web.UrlFor("faults.test", "/__status/404"))));
+  EXPECT_EQ(
+      trace.Messages(),
+      QStringList(QStringLiteral("cantavo.web: the download of \"%1\" failed: \"the server answered with "
+                                 "HTTP status 404\"")
+                      .arg(web.UrlFor("faults.test", "/__status/404"))));
 }
 
 TEST_F(DownloaderTest, FollowsUpToTenRedirectsAndKeepsTheFinalContentType) {
@@ -187,9 +190,9 @@ TEST_F(DownloaderTest, RefusesBodiesOverTheLimitWhetherAnnouncedOrNot) {
     const char* path;
     bool ok;
   };
-  for (const Case c : {Case{"/__huge/1000", true}, Case{"/__huge/1001", false},
-                       Case{"/__huge-unsized/1000", true}, Case{"/__huge-unsized/1001", false},
-                       Case{"/__huge-unsized/5000000", false}}) {
+  for (const Case c :
+       {Case{"/__huge/1000", true}, Case{"/__huge/1001", false}, Case{"/__huge-unsized/1000", true},
+        Case{"/__huge-unsized/1001", false}, Case{"/__huge-unsized/5000000", false}}) {
     SCOPED_TRACE(c.path);
     const DownloadResult result = Get(QString::fromLatin1(c.path));
     EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
@@ -229,7 +232,8 @@ TEST_F(DownloaderTest, FollowsNoRedirectToAnotherProtocol) {
   ConnectionWatch target;
   for (const char* scheme : {"ftp", "gopher", "dict"}) {
     SCOPED_TRACE(scheme);
-    const QString location = QStringLiteral("%1://127.0.0.1:%2/x").arg(QLatin1String(scheme)).arg(target.Port());
+    const QString location =
+        QStringLiteral("%1://127.0.0.1:%2/x").arg(QLatin1String(scheme)).arg(target.Port());
     const DownloadResult result = Get(QStringLiteral("/__location?") + location);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.body.isEmpty());
@@ -259,8 +263,7 @@ TEST_F(DownloaderTest, EncodesSpacesOfAnAddressAsBrowsersDo) {
 TEST_F(DownloaderTest, DownloadsFromSeveralThreadsAtOnce) {
   DownloadResult results[4];
   std::thread threads[4];
-  for (int i = 0; i < 4; ++i)
-    threads[i] = std::thread([&, i] { results[i] = Get("/plain.html"); });
+  for (int i = 0; i < 4; ++i) threads[i] = std::thread([&, i] { results[i] = Get("/plain.html"); });
   for (std::thread& thread : threads) thread.join();
   for (const DownloadResult& result : results) {
     EXPECT_TRUE(result.ok) << result.error.toStdString();
@@ -276,10 +279,12 @@ TEST(DownloaderProxyTest, RealLookingAddressesReachTheFixturesThroughHttpProxy) 
     const char* address;
     const char* fixture;
   };
-  for (const Case c : {Case{"http://www.example-lyrics.test/lyrics/a/b.html", "www.example-lyrics.test/lyrics/a/b.html"},
-                       // A query first names a file of its own, else the page without it.
-                       Case{"http://www.example-lyrics.test/search?q=two words", "www.example-lyrics.test/search@q=two words"},
-                       Case{"http://www.example-lyrics.test/search?q=other", "www.example-lyrics.test/search"}}) {
+  for (const Case c :
+       {Case{"http://www.example-lyrics.test/lyrics/a/b.html", "www.example-lyrics.test/lyrics/a/b.html"},
+        // A query first names a file of its own, else the page without it.
+        Case{"http://www.example-lyrics.test/search?q=two words",
+             "www.example-lyrics.test/search@q=two words"},
+        Case{"http://www.example-lyrics.test/search?q=other", "www.example-lyrics.test/search"}}) {
     SCOPED_TRACE(c.address);
     const DownloadResult result = downloader.Get(QString::fromLatin1(c.address));
     EXPECT_TRUE(result.ok) << result.error.toStdString();
@@ -298,8 +303,10 @@ TEST(DownloaderProxyTest, RequestsALinkExactlyAsResolvedStrayPercentSignsAndAll)
       QStringLiteral("<a href=\"100%-pure%20gold.html\">page</a>"
                      "<a href=\"/__headers/100%-caf%C3%A9.html?q=100%+sure&r=%zz%41\">echo</a>"),
       QStringLiteral("http://www.azlyrics.com/lyrics/strays/"));
-  ASSERT_EQ(links, (QStringList{QStringLiteral("http://www.azlyrics.com/lyrics/strays/100%-pure%20gold.html"),
-                                QStringLiteral("http://www.azlyrics.com/__headers/100%-caf%C3%A9.html?q=100%+sure&r=%zz%41")}));
+  ASSERT_EQ(links,
+            (QStringList{QStringLiteral("http://www.azlyrics.com/lyrics/strays/100%-pure%20gold.html"),
+                         QStringLiteral(
+                             "http://www.azlyrics.com/__headers/100%-caf%C3%A9.html?q=100%+sure&r=%zz%41")}));
 
   const DownloadResult page = downloader.Get(links[0]);
   EXPECT_TRUE(page.ok) << page.error.toStdString();
@@ -309,7 +316,8 @@ TEST(DownloaderProxyTest, RequestsALinkExactlyAsResolvedStrayPercentSignsAndAll)
   // Through the proxy the request line holds the whole address.
   const DownloadResult echo = downloader.Get(links[1]);
   ASSERT_TRUE(echo.ok) << echo.error.toStdString();
-  EXPECT_TRUE(echo.body.startsWith("GET " + links[1].toLatin1() + " HTTP/1.1\r\n")) << echo.body.toStdString();
+  EXPECT_TRUE(echo.body.startsWith("GET " + links[1].toLatin1() + " HTTP/1.1\r\n"))
+      << echo.body.toStdString();
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The real browser against the loopback fixture server, used as the proxy for
 // real-looking addresses: background loads, one report per navigation on the
 // UI thread, only the newest navigation reported, and failures as errors.
-#include "web/WebBrowser.h"
 #include "support/EventLoop.h"
 #include "support/FixtureWeb.h"
 #include "support/QStringPrinter.h"
+#include "web/WebBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,11 @@ DownloadLimits QuickLimits() {
 }
 
 struct Report {
-  bool complete;       // DocumentComplete, else NavigateError
+  bool complete;  // DocumentComplete, else NavigateError
   QString address;
-  bool fromBrowser;    // the source was the browser's own object
-  bool busyInside;     // Busy() while the handler ran
-  QString reason;      // of an error
+  bool fromBrowser;  // the source was the browser's own object
+  bool busyInside;   // Busy() while the handler ran
+  QString reason;    // of an error
   bool onUiThread;
 };
 

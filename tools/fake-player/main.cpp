@@ -52,7 +52,10 @@ std::optional<std::string> Latin1(const std::string& utf8) {
   return latin1;
 }
 
-void SetProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+void SetProperty(xcb_connection_t* c,
+                 xcb_window_t window,
+                 xcb_atom_t property,
+                 xcb_atom_t type,
                  const std::string& bytes) {
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, 8, std::uint32_t(bytes.size()),
                       bytes.data());
@@ -121,8 +124,9 @@ int main(int argc, char** argv) {
     const WindowSpec& spec = specs[i];
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint16_t width = spec.hidden ? 1 : 200, height = spec.hidden ? 1 : 40;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(20 * i), std::int16_t(50 * i),
-                      width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(20 * i),
+                      std::int16_t(50 * i), width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
     SetProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, instance + '\0' + windowClass + '\0');
     setTitle(window, spec.title);
     if (!spec.hidden) xcb_map_window(c, window);

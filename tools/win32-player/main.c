@@ -17,11 +17,11 @@
 #define TITLE_TIMER 1
 #define MAX_TITLE_BYTES 4096
 
-static const wchar_t *titleFile;
+static const wchar_t* titleFile;
 static wchar_t currentTitle[MAX_TITLE_BYTES + 1];
 
 /* The file's first line as UTF-16; FALSE while the file cannot be read. */
-static BOOL ReadTitleFile(wchar_t *title, int capacity) {
+static BOOL ReadTitleFile(wchar_t* title, int capacity) {
   HANDLE file = CreateFileW(titleFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
@@ -58,7 +58,7 @@ static LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam,
   }
 }
 
-static BOOL RegisterWindowClass(const wchar_t *name, WNDPROC procedure, HINSTANCE instance) {
+static BOOL RegisterWindowClass(const wchar_t* name, WNDPROC procedure, HINSTANCE instance) {
   WNDCLASSW windowClass = {0};
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
@@ -68,9 +68,9 @@ static BOOL RegisterWindowClass(const wchar_t *name, WNDPROC procedure, HINSTANC
   return RegisterClassW(&windowClass) != 0;
 }
 
-static HWND OpenWindow(const wchar_t *className, const wchar_t *title, int x, HINSTANCE instance) {
-  HWND window = CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW, x, 40, 275, 116, NULL, NULL,
-                                instance, NULL);
+static HWND OpenWindow(const wchar_t* className, const wchar_t* title, int x, HINSTANCE instance) {
+  HWND window =
+      CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW, x, 40, 275, 116, NULL, NULL, instance, NULL);
   if (window) ShowWindow(window, SW_SHOWNORMAL);
   return window;
 }
@@ -83,7 +83,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     MessageBoxW(NULL, L"usage: win32-player.exe CLASS TITLE-FILE [HELPER-TITLE...]", L"win32-player", MB_OK);
     return 2;
   }
-  const wchar_t *mainClass = __wargv[1];
+  const wchar_t* mainClass = __wargv[1];
   titleFile = __wargv[2];
   const wchar_t helperClass[] = L"Stand-in Helper";
   if (!RegisterWindowClass(mainClass, MainWindowProc, instance) ||

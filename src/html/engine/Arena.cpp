@@ -85,8 +85,10 @@ void Arena::Release(void* block) {
   Header* header = static_cast<Header*>(block) - 1;
   if (header->units == kLargeMark) {
     LargeBlock* large = reinterpret_cast<LargeBlock*>(static_cast<char*>(block) - sizeof(LargeBlock));
-    if (large->previous) large->previous->next = large->next;
-    else largeBlocks_ = large->next;
+    if (large->previous)
+      large->previous->next = large->next;
+    else
+      largeBlocks_ = large->next;
     if (large->next) large->next->previous = large->previous;
     std::free(large);
     return;
@@ -95,7 +97,9 @@ void Arena::Release(void* block) {
   freeLists_[header->units] = block;
 }
 
-void* Arena::AllocateHook(void* arena, std::size_t size) { return static_cast<Arena*>(arena)->Allocate(size); }
+void* Arena::AllocateHook(void* arena, std::size_t size) {
+  return static_cast<Arena*>(arena)->Allocate(size);
+}
 
 void Arena::ReleaseHook(void* arena, void* block) { static_cast<Arena*>(arena)->Release(block); }
 

@@ -35,7 +35,9 @@ bool IsHtmlElement(const GumboNode& node, GumboTag tag) {
          node.v.element.tag == tag;
 }
 
-bool IsText(const GumboNode& node) { return node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE; }
+bool IsText(const GumboNode& node) {
+  return node.type == GUMBO_NODE_TEXT || node.type == GUMBO_NODE_WHITESPACE;
+}
 
 bool HasOnlyText(const GumboNode& element) {
   const GumboVector& children = element.v.element.children;

@@ -15,7 +15,9 @@ bool IsRenderedElement(const GumboNode& node) {
   return node.type == GUMBO_NODE_ELEMENT && BoxOf(node) != Box::None;
 }
 
-bool IsRenderedElementWithBox(const GumboNode& node, Box box) { return IsRenderedElement(node) && BoxOf(node) == box; }
+bool IsRenderedElementWithBox(const GumboNode& node, Box box) {
+  return IsRenderedElement(node) && BoxOf(node) == box;
+}
 
 const GumboVector& ChildrenOf(const GumboNode& element) { return element.v.element.children; }
 
@@ -87,13 +89,13 @@ struct Frame {
   Box box;
   Shown shown = Shown::All;
   bool preservesWhiteSpace = false;
-  bool inRuby = false;                      // preserved line feeds are spaces in ruby
-  bool inSvgText = false;                   // inside an SVG <text>
+  bool inRuby = false;     // preserved line feeds are spaces in ruby
+  bool inSvgText = false;  // inside an SVG <text>
   unsigned nextChild = 0;
-  const GumboNode* summary = nullptr;       // SummaryOnly: the one child shown
-  const GumboNode* lastRow = nullptr;       // a table: its last row
-  const GumboNode* lastCell = nullptr;      // a row: its last cell
-  bool isLastRow = true;                    // a row: no line feed after it
+  const GumboNode* summary = nullptr;   // SummaryOnly: the one child shown
+  const GumboNode* lastRow = nullptr;   // a table: its last row
+  const GumboNode* lastCell = nullptr;  // a row: its last cell
+  bool isLastRow = true;                // a row: no line feed after it
 };
 
 class InnerTextWalk {
@@ -123,9 +125,12 @@ private:
       case GUMBO_NODE_WHITESPACE:
       case GUMBO_NODE_CDATA:
         if (IsTextShown(parent)) {
-          if (!parent.preservesWhiteSpace) out_.CollapsibleText(node.v.text.text);
-          else if (parent.inRuby) out_.PreservedText(LineFeedsAsSpaces(node.v.text.text));
-          else out_.PreservedText(node.v.text.text);
+          if (!parent.preservesWhiteSpace)
+            out_.CollapsibleText(node.v.text.text);
+          else if (parent.inRuby)
+            out_.PreservedText(LineFeedsAsSpaces(node.v.text.text));
+          else
+            out_.PreservedText(node.v.text.text);
         }
         return;
       case GUMBO_NODE_ELEMENT:
@@ -140,7 +145,8 @@ private:
   static bool IsTextShown(const Frame& parent) {
     if (parent.shown != Shown::All) return false;
     const GumboElement& element = parent.element->v.element;
-    return element.tag_namespace != GUMBO_NAMESPACE_SVG || parent.inSvgText || element.tag == GUMBO_TAG_FOREIGNOBJECT;
+    return element.tag_namespace != GUMBO_NAMESPACE_SVG || parent.inSvgText ||
+           element.tag == GUMBO_TAG_FOREIGNOBJECT;
   }
 
   static bool IsShown(const Frame& parent, const GumboNode& element) {

@@ -6,7 +6,9 @@
 
 namespace render {
 
-ParsedHtml ParsedHtml::BodyFragment(std::string_view utf8Markup) { return ParsedHtml(utf8Markup, GUMBO_TAG_BODY); }
+ParsedHtml ParsedHtml::BodyFragment(std::string_view utf8Markup) {
+  return ParsedHtml(utf8Markup, GUMBO_TAG_BODY);
+}
 
 ParsedHtml ParsedHtml::Document(std::string_view utf8Page) { return ParsedHtml(utf8Page, GUMBO_TAG_LAST); }
 

@@ -30,7 +30,8 @@ void ExpectTexts(const TextCase (&cases)[N]) {
 }
 
 TEST(BodyInnerText, EndsEveryLineWithCrLfAndAddsNoneAtTheEnd) {
-  EXPECT_EQ(render::BodyInnerText("one<br>two<p>three</p><pre>a\nb</pre>"), "one\r\ntwo\r\n\r\nthree\r\n\r\na\r\nb");
+  EXPECT_EQ(render::BodyInnerText("one<br>two<p>three</p><pre>a\nb</pre>"),
+            "one\r\ntwo\r\n\r\nthree\r\n\r\na\r\nb");
   EXPECT_EQ(render::BodyInnerText("<div>a</div><br>"), "a\r\n\r\n");
   EXPECT_EQ(render::BodyInnerText(""), "");
 }
@@ -82,8 +83,7 @@ TEST(BodyInnerText, BlocksAskForLineBreaksThatCollapseAndVanishAtTheEdges) {
       {"<p>abc</p> <div></div> <p>def", "abc\n\ndef"},
       {"<p>abc<p></p><p></p><p>def", "abc\n\ndef"},
       {"abc<div><p>123</p></div>def", "abc\n\n123\n\ndef"},
-      {"<blockquote>q</blockquote><center>c</center><address>a</address><section>s</section>",
-       "q\nc\na\ns"},
+      {"<blockquote>q</blockquote><center>c</center><address>a</address><section>s</section>", "q\nc\na\ns"},
       {"<fieldset><legend>L</legend>f</fieldset><search>s</search><main>m</main>", "L\nf\ns\nm"},
       {"a<br>b<br><br><br>c<br>", "a\nb\n\n\nc\n"},
       {"<br>", "\n"},
@@ -148,7 +148,8 @@ TEST(BodyInnerText, PreformattedElementsKeepWhiteSpaceAsWritten) {
 
 TEST(BodyInnerText, DecodesCharacterReferencesAndCopesWithBadBytes) {
   const TextCase cases[] = {
-      {"&amp; &lt;b&gt; &quot;&#39; &eacute;&#xE9;&#233; &copy &amp", "& <b> \"' \u00E9\u00E9\u00E9 \u00A9 &"},
+      {"&amp; &lt;b&gt; &quot;&#39; &eacute;&#xE9;&#233; &copy &amp",
+       "& <b> \"' \u00E9\u00E9\u00E9 \u00A9 &"},
       {"x &nbsp; y&nbsp;&nbsp;z", "x \u00A0 y\u00A0\u00A0z"},
       {"abc&shy;def", "abc\u00ADdef"},
       {"<option>a<b>b</b> <script>s</script><style>c</style></option>d", "ab c\nd"},

@@ -21,8 +21,8 @@ TEST(ScanLinks, ListsTheHrefsOfLinksAndAreasAsWrittenInDocumentOrder) {
       "<table><a href='foster.html'>f</a><tr><td><a href='cell.html'>c</a></table>"
       "<p><a href='x'><b>unclosed <a href='y'>nested</p>");
   EXPECT_FALSE(links.hasBase);
-  EXPECT_EQ(links.hrefs, (std::vector<std::string>{" one.html ", "two.html", "/three?a=1&b=2", "", "foster.html",
-                                                   "cell.html", "x", "y"}));
+  EXPECT_EQ(links.hrefs, (std::vector<std::string>{" one.html ", "two.html", "/three?a=1&b=2", "",
+                                                   "foster.html", "cell.html", "x", "y"}));
 }
 
 TEST(ScanLinks, TakesTheFirstBaseThatHasAnHref) {
