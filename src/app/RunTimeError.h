@@ -2,8 +2,8 @@
 #include <QString>
 #include <stdexcept>
 
-// A failure in the classic run-time error terms that the start-up message is
-// worded in: a description ("Type mismatch") and a number (13).
+// A failure as the start-up message reports it: a description ("Type
+// mismatch") and a number (13).
 class RunTimeError : public std::runtime_error {
 public:
   RunTimeError(int number, const QString& description)

@@ -32,16 +32,16 @@ QLatin1StringView GeometryKeyName(GeometryKey key);
 // with a digit or any character above "0" pass unchanged.
 QString UsableGeometryText(GeometryKey key, const QString& stored);
 
-// The text as a single-precision number, as the classic conversion reads it:
+// The text as a single-precision number, read as stored settings spell numbers:
 // optional spaces around an optionally signed decimal number with an optional
 // exponent. Throws RunTimeError 13 (Type mismatch) for any other text and 6
 // (Overflow) beyond the single-precision range.
 float TextToSingle(const QString& text);
 
-// The classic single-to-text conversion: at most seven significant digits,
+// A single-precision number as stored settings spell it: at most seven significant digits,
 // whole numbers without a decimal point, exponent form ("1.5E+07") beyond that.
 QString SingleToText(float value);
 
-// The classic text-to-truth conversion: "True" and "False" in any letter case,
+// A stored setting read as a truth value: "True" and "False" in any letter case,
 // or a number (zero is false, any other true). Throws RunTimeError 13 otherwise.
 bool TextToTruth(const QString& text);

@@ -28,9 +28,9 @@
 namespace {
 using namespace Qt::Literals::StringLiterals;
 
-// The designed client area, 9060 by 9510 twips, at 96 dots per inch; the
-// start-up replaces it with the stored or default geometry.
-constexpr QSize kDesignClientSize(604, 634);
+// The client area the window opens with, 9060 by 9510 twips at 96 dots per
+// inch, until the start-up applies the stored or default geometry.
+constexpr QSize kInitialClientSize(604, 634);
 
 // How often, and for how long, a newly shown window looks for its frame's size.
 constexpr std::chrono::milliseconds kFrameWatchInterval{10};
@@ -82,8 +82,8 @@ Hovedform::Hovedform()
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(kjelde_);
-  resize(kDesignClientSize);
-  desiredFrame_ = QRect(QPoint(0, 0), kDesignClientSize);
+  resize(kInitialClientSize);
+  desiredFrame_ = QRect(QPoint(0, 0), kInitialClientSize);
 
   kjelde_->document()->setDocumentMargin(8);  // the text not right against the frame
   kjelde_->setContextMenuPolicy(Qt::PreventContextMenu);

@@ -7,10 +7,9 @@
 
 namespace {
 
-// The title of the player's top-level window, read the way the classic calls
-// read it: the length first, then into a buffer of length + 1, so a title that
-// grew in between is cut to its first `length` characters. A window of the
-// class itself is the player's; else its main window among its program's.
+// The title of the player's top-level window, read in two steps: the length first, then into a buffer of
+// length + 1, so a title that grew in between is cut to its first `length` characters. A window of the class
+// itself is the player's; else its main window among its program's.
 std::optional<QString> ReadPlayerTitle(WindowTitles& windows, const QString& className, TitleRule rule) {
   const WindowTitles::ClassSearch found = windows.FindWindows(className);
   const WindowTitles::Handle window =

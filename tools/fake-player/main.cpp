@@ -66,7 +66,7 @@ void Sync(xcb_connection_t* c) { std::free(xcb_get_input_focus_reply(c, xcb_get_
 
 }  // namespace
 
-struct WindowSpec {
+struct WindowPlan {
   std::string title;
   bool hidden = false;
   bool main = false;
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   int first = 1;
   const bool wmNameOnly = argc > 1 && std::strcmp(argv[1], "--wm-name-only") == 0;
   if (wmNameOnly) ++first;
-  std::vector<WindowSpec> specs;
-  WindowSpec next;
+  std::vector<WindowPlan> plans;
+  WindowPlan next;
   for (int i = first + 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--hidden") == 0) {
       next.hidden = true;
@@ -85,11 +85,11 @@ int main(int argc, char** argv) {
       next.main = true;
     } else {
       next.title = argv[i];
-      specs.push_back(next);
+      plans.push_back(next);
       next = {};
     }
   }
-  if (argc - first < 3 || specs.empty() || next.hidden || next.main) {
+  if (argc - first < 3 || plans.empty() || next.hidden || next.main) {
     std::fprintf(stderr, "usage: fake-player [--wm-name-only] INSTANCE CLASS [--hidden] [--main] TITLE...\n");
     return 2;
   }
@@ -120,17 +120,17 @@ int main(int argc, char** argv) {
 
   std::vector<xcb_window_t> windows;
   xcb_window_t mainWindow = 0;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const WindowSpec& spec = specs[i];
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const WindowPlan& plan = plans[i];
     const xcb_window_t window = xcb_generate_id(c);
-    const std::uint16_t width = spec.hidden ? 1 : 200, height = spec.hidden ? 1 : 40;
+    const std::uint16_t width = plan.hidden ? 1 : 200, height = plan.hidden ? 1 : 40;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, std::int16_t(20 * i),
                       std::int16_t(50 * i), width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
     SetProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, instance + '\0' + windowClass + '\0');
-    setTitle(window, spec.title);
-    if (!spec.hidden) xcb_map_window(c, window);
-    if (spec.main || i == 0) mainWindow = window;
+    setTitle(window, plan.title);
+    if (!plan.hidden) xcb_map_window(c, window);
+    if (plan.main || i == 0) mainWindow = window;
     windows.push_back(window);
   }
 
