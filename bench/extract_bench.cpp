@@ -63,12 +63,12 @@ void Extract(benchmark::State& state, const ShapeCase& shape) {
   const SiteExtractor extract = ExtractorOf(shape.siteKey);
 
   MainState main;
-  main.resultatlista.entries = {address};
-  main.resultatlista.ListIndex = 0;
-  main.parsa.Tag = QStringLiteral("bench artist - bench song");
+  main.resultLinks.entries = {address};
+  main.resultLinks.selected = 0;
+  main.currentSongKey = QStringLiteral("bench artist - bench song");
   for (auto _ : state) {
     extract(main, test.services);
-    if (main.parsa.Text != QLatin1StringView("True")) {
+    if (main.extractionStatus != ExtractionStatus::Found) {
       state.SkipWithError("the extractor reported \"False\"");
       break;
     }

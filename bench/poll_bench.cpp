@@ -115,16 +115,16 @@ void PollTick(benchmark::State& bench, bool clientList, Player player) {
   Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows};
   MainState state;
   // Not running: the checked player has no window, so every tick scans all windows.
-  (player == Player::Playing ? state.menuwinamp : state.menuxmplay).Checked = true;
-  state.menuonlinemode.Checked = true;
-  state.parsa.Tag = QString::fromLatin1(kPlayerSong);
+  (player == Player::Playing ? state.winampItem : state.xmplayItem).checked = true;
+  state.onlineModeItem.checked = true;
+  state.currentSongKey = QString::fromLatin1(kPlayerSong);
 
   for (auto _ : bench) {
     PollPlayer(state, services);
-    benchmark::DoNotOptimize(state.Label2);
+    benchmark::DoNotOptimize(state.lastPlayerSong);
   }
   const QLatin1StringView expected(player == Player::Playing ? kPlayerSong : kWindowNotFound);
-  if (state.Label2 != expected || !t.browser.navigated.isEmpty())
+  if (state.lastPlayerSong != expected || !t.browser.navigated.isEmpty())
     bench.SkipWithError("the tick did not read what the player shows");
 }
 
@@ -198,15 +198,15 @@ void WinePollTick(benchmark::State& bench, bool clientList) {
   X11WindowTitles windows;
   Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows};
   MainState state;
-  state.menuxmplay.Checked = true;
-  state.menuonlinemode.Checked = true;
-  state.parsa.Tag = QString::fromLatin1(kPlayerSong);
+  state.xmplayItem.checked = true;
+  state.onlineModeItem.checked = true;
+  state.currentSongKey = QString::fromLatin1(kPlayerSong);
 
   for (auto _ : bench) {
     PollPlayer(state, services);
-    benchmark::DoNotOptimize(state.Label2);
+    benchmark::DoNotOptimize(state.lastPlayerSong);
   }
-  if (state.Label2 != QLatin1StringView(kPlayerSong) || !t.browser.navigated.isEmpty())
+  if (state.lastPlayerSong != QLatin1StringView(kPlayerSong) || !t.browser.navigated.isEmpty())
     bench.SkipWithError("the tick did not read what the player shows");
 }
 
@@ -259,15 +259,15 @@ void BM_PollTick_MprisThreePlayers(benchmark::State& bench) {
   SessionMprisBus mpris;
   Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, mpris};
   MainState state;
-  state.menumpris.Checked = true;
-  state.menuonlinemode.Checked = true;
-  state.parsa.Tag = BusPlayers::kSong;
+  state.mprisItem.checked = true;
+  state.onlineModeItem.checked = true;
+  state.currentSongKey = BusPlayers::kSong;
 
   for (auto _ : bench) {
     PollPlayer(state, services);
-    benchmark::DoNotOptimize(state.Label2);
+    benchmark::DoNotOptimize(state.lastPlayerSong);
   }
-  if (state.Label2 != BusPlayers::kSong || !t.browser.navigated.isEmpty())
+  if (state.lastPlayerSong != BusPlayers::kSong || !t.browser.navigated.isEmpty())
     bench.SkipWithError("the tick did not read what the player plays");
 }
 

@@ -89,12 +89,12 @@ void BM_WalkToLyrics(benchmark::State& bench) {
 
   MainState state;
   for (auto _ : bench) {
-    state.parsa.Tag = u"cedar and smoke - winter ledger"_s;
-    state.parsa.Text.clear();
-    state.kjelde.MousePointer = PointerShape::Wait;
-    webgoogle_DocumentComplete(state, services, browser.Application(), browser.LocationURL());
+    state.currentSongKey = u"cedar and smoke - winter ledger"_s;
+    state.extractionStatus = ExtractionStatus::Pending;
+    state.lyricsView.pointer = PointerShape::Wait;
+    OnResultsPageComplete(state, services, browser.Application(), browser.LocationURL());
   }
-  if (state.parsa.Text != u"True"_s || state.resultatlista.ListIndex != kGoodEntry)
+  if (state.extractionStatus != ExtractionStatus::Found || state.resultLinks.selected != kGoodEntry)
     bench.SkipWithError("the walk did not end with the good link's lyrics");
   bench.counters["per_link"] = benchmark::Counter(
       kLinksTried, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -119,12 +119,12 @@ void BM_SongChangeToLrclibLyrics(benchmark::State& bench) {
   LrclibSource lrclib;
   Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, t.mpris, &lrclib};
   MainState state;
-  state.menuonlinemode.Checked = true;
-  state.menulrclib.Checked = true;
-  state.menuxmplay.Checked = true;
+  state.onlineModeItem.checked = true;
+  state.useLrclibItem.checked = true;
+  state.xmplayItem.checked = true;
   QEventLoop loop;
   lrclib.SetAnswerHandler([&](const LrclibAnswer& answer) {
-    lrclib_Answer(state, services, answer);
+    OnLrclibAnswer(state, services, answer);
     loop.quit();
   });
   QTimer giveUp;  // only a fault of ours would reach it
@@ -136,7 +136,7 @@ void BM_SongChangeToLrclibLyrics(benchmark::State& bench) {
     const QString lyricsFile = t.store.LyricsFilePath(kLrclibSong);
     QFile::remove(lyricsFile);
     QFile::remove(SyncedLyricsFilePath(lyricsFile));
-    state.parsa.Tag = u"some - other song"_s;
+    state.currentSongKey = u"some - other song"_s;
     t.windows.SetWindow(u"XMPLAY-MAIN"_s, kLrclibSong);
     bench.ResumeTiming();
 
@@ -144,7 +144,7 @@ void BM_SongChangeToLrclibLyrics(benchmark::State& bench) {
     giveUp.start(20'000);
     loop.exec();
     giveUp.stop();
-    if (state.parsa.Text != u"True"_s || state.parsa.Tag != kLrclibSong) {
+    if (state.extractionStatus != ExtractionStatus::Found || state.currentSongKey != kLrclibSong) {
       bench.SkipWithError("the song change did not end with LRCLIB's lyrics shown");
       return;
     }

@@ -10,52 +10,52 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 constexpr PlayerRow kPlayerRows[] = {
-    {&MainState::menuwinamp, "Winamp"_L1},
-    {&MainState::menuwmp, "WMP"_L1},
-    {&MainState::menuxmplay, "XMPlay"_L1},
-    {&MainState::menumpris, "MPRIS"_L1},
+    {&MainState::winampItem, "Winamp"_L1},
+    {&MainState::wmpItem, "WMP"_L1},
+    {&MainState::xmplayItem, "XMPlay"_L1},
+    {&MainState::mprisItem, "MPRIS"_L1},
 };
 }  // namespace
 
 std::span<const PlayerRow> PlayerRows() { return kPlayerRows; }
 
-void PlayerItem_Click(MainState& state, SettingsStore& settings, const PlayerRow& row) {
-  if ((state.*row.item).Checked) return;
-  for (const PlayerRow& other : kPlayerRows) (state.*other.item).Checked = false;
-  (state.*row.item).Checked = true;
+void OnPlayerItemClicked(MainState& state, SettingsStore& settings, const PlayerRow& row) {
+  if ((state.*row.item).checked) return;
+  for (const PlayerRow& other : kPlayerRows) (state.*other.item).checked = false;
+  (state.*row.item).checked = true;
   settings.SaveSetting(SettingKey::Player, row.word);
 }
 
 void RestorePlayerChoice(MainState& state, SettingsStore& settings) {
   const QString word = settings.GetSetting(SettingKey::Player);
   for (const PlayerRow& row : kPlayerRows)
-    if (word == row.word) (state.*row.item).Checked = true;
+    if (word == row.word) (state.*row.item).checked = true;
 }
 
-void menuauto_Click(MainState& state, SettingsStore& settings) {
-  state.menuauto.Checked = !state.menuauto.Checked;
-  state.Timer1.Enabled = state.menuauto.Checked;
-  settings.SaveSetting(SettingKey::Detect, TruthText(state.menuauto.Checked));
+void OnDetectSongsClicked(MainState& state, SettingsStore& settings) {
+  state.detectSongsItem.checked = !state.detectSongsItem.checked;
+  state.pollTimer.enabled = state.detectSongsItem.checked;
+  settings.SaveSetting(SettingKey::Detect, TruthText(state.detectSongsItem.checked));
 }
 
-void menuonlinemode_Click(MainState& state, SettingsStore& settings) {
-  state.menuonlinemode.Checked = !state.menuonlinemode.Checked;
-  settings.SaveSetting(SettingKey::Online, TruthText(state.menuonlinemode.Checked));
+void OnOnlineModeClicked(MainState& state, SettingsStore& settings) {
+  state.onlineModeItem.checked = !state.onlineModeItem.checked;
+  settings.SaveSetting(SettingKey::Online, TruthText(state.onlineModeItem.checked));
 }
 
-void menulrclib_Click(MainState& state, SettingsStore& settings) {
-  state.menulrclib.Checked = !state.menulrclib.Checked;
-  settings.SaveSetting(SettingKey::UseLrclib, TruthText(state.menulrclib.Checked));
+void OnUseLrclibClicked(MainState& state, SettingsStore& settings) {
+  state.useLrclibItem.checked = !state.useLrclibItem.checked;
+  settings.SaveSetting(SettingKey::UseLrclib, TruthText(state.useLrclibItem.checked));
 }
 
 void RestoreLrclib(MainState& state, SettingsStore& settings) {
-  state.menulrclib.Checked = settings.GetSetting(SettingKey::UseLrclib) != kFalse;
+  state.useLrclibItem.checked = settings.GetSetting(SettingKey::UseLrclib) != kFalse;
 }
 
-void menuaontop_Click(MainState& state, SettingsStore& settings, ShellWindow& window) {
-  state.menuaontop.Checked = !state.menuaontop.Checked;
-  settings.SaveSetting(SettingKey::OnTop, TruthText(state.menuaontop.Checked));
-  window.SetTopmost(state.menuaontop.Checked);
+void OnAlwaysOnTopClicked(MainState& state, SettingsStore& settings, ShellWindow& window) {
+  state.alwaysOnTopItem.checked = !state.alwaysOnTopItem.checked;
+  settings.SaveSetting(SettingKey::OnTop, TruthText(state.alwaysOnTopItem.checked));
+  window.SetTopmost(state.alwaysOnTopItem.checked);
 }
 
 QString HelpTitle() { return u"Cantavo 0.8"_s; }
@@ -79,4 +79,4 @@ QString HelpText() {
          "online mode on/off is the same here as mentioned above."_s;
 }
 
-void menutv_Click(ShellWindow& window) { window.ShowInformation(HelpTitle(), HelpText()); }
+void OnHelpClicked(ShellWindow& window) { window.ShowInformation(HelpTitle(), HelpText()); }

@@ -23,24 +23,24 @@ std::span<const PlayerRow> PlayerRows();
 
 // A player item's click: nothing when it is checked already; otherwise it gets
 // the mark, every other player item loses its mark, and "Player" is written.
-void PlayerItem_Click(MainState& state, SettingsStore& settings, const PlayerRow& row);
+void OnPlayerItemClicked(MainState& state, SettingsStore& settings, const PlayerRow& row);
 
 // Start-up: the mark on the player item whose word is stored, else on none.
 void RestorePlayerChoice(MainState& state, SettingsStore& settings);
 
-// "Detect songs": off stops Timer1 at once; on starts it, the first poll one
+// "Detect songs": off stops pollTimer at once; on starts it, the first poll one
 // interval later.
-void menuauto_Click(MainState& state, SettingsStore& settings);
+void OnDetectSongsClicked(MainState& state, SettingsStore& settings);
 // "Online mode": flips the mark and writes "Online".
-void menuonlinemode_Click(MainState& state, SettingsStore& settings);
+void OnOnlineModeClicked(MainState& state, SettingsStore& settings);
 // "Use LRCLIB": flips the mark and writes "UseLrclib".
-void menulrclib_Click(MainState& state, SettingsStore& settings);
+void OnUseLrclibClicked(MainState& state, SettingsStore& settings);
 // Start-up: "Use LRCLIB" is on unless "UseLrclib" reads "False".
 void RestoreLrclib(MainState& state, SettingsStore& settings);
 // "Always on top": flips the mark, writes "OnTop" and places the window.
-void menuaontop_Click(MainState& state, SettingsStore& settings, ShellWindow& window);
+void OnAlwaysOnTopClicked(MainState& state, SettingsStore& settings, ShellWindow& window);
 
 QString HelpTitle();
 QString HelpText();
 // "Help": the help text in an information box above all windows.
-void menutv_Click(ShellWindow& window);
+void OnHelpClicked(ShellWindow& window);

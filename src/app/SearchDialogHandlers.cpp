@@ -3,35 +3,34 @@
 #include "core/MainState.h"
 #include "lookup/StartLookup.h"
 
-namespace sok {
-
-void Form_Load(Form& form, MainState& state, FormPlacement& dialog, const FormPlacement& mainWindow) {
-  form.SavedTimerEnabled = state.Timer1.Enabled;
-  state.Timer1.Enabled = false;
+void OnSearchDialogOpened(SearchForm& form,
+                          MainState& state,
+                          FormPlacement& dialog,
+                          const FormPlacement& mainWindow) {
+  form.pollWasEnabled = state.pollTimer.enabled;
+  state.pollTimer.enabled = false;
   CentreForm(dialog, mainWindow);
-  form.txtSearch = state.parsa.Tag;
+  form.searchText = state.currentSongKey;
 }
 
-void txtSearch_GotFocus(Form& form) {
-  form.SelStart = 0;
-  form.SelLength = int(form.txtSearch.size());
+void OnSearchTextFocused(SearchForm& form) {
+  form.selectionStart = 0;
+  form.selectionLength = int(form.searchText.size());
 }
 
-void cmdSearch_Click(Form& form, MainState& state, Services& services) {
-  if (form.txtSearch.isEmpty()) return;
-  if (StartLookup(state, services, form.txtSearch, true) == LookupOutcome::NothingDone) return;
-  state.Timer1.Enabled = form.SavedTimerEnabled;
-  form.Unloaded = true;
+void OnSearchClicked(SearchForm& form, MainState& state, Services& services) {
+  if (form.searchText.isEmpty()) return;
+  if (StartLookup(state, services, form.searchText, true) == LookupOutcome::NothingDone) return;
+  state.pollTimer.enabled = form.pollWasEnabled;
+  form.closing = true;
 }
 
-void cmdCancle_Click(Form& form, MainState& state) {
-  state.Timer1.Enabled = form.SavedTimerEnabled;
-  form.Unloaded = true;
+void OnCancelClicked(SearchForm& form, MainState& state) {
+  state.pollTimer.enabled = form.pollWasEnabled;
+  form.closing = true;
 }
 
-void Form_QueryUnload(Form& form, MainState& state) {
-  if (form.Unloaded) return;
-  cmdCancle_Click(form, state);
+void OnSearchDialogClosing(SearchForm& form, MainState& state) {
+  if (form.closing) return;
+  OnCancelClicked(form, state);
 }
-
-}  // namespace sok

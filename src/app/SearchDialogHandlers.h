@@ -9,33 +9,32 @@
 struct MainState;
 struct Services;
 
-namespace sok {
-
 // What the dialog's controls hold, and its one variable.
-struct Form {
-  QString txtSearch;  // the text box's text, with the user's edits
-  int SelStart = 0;   // the text box's selection
-  int SelLength = 0;
-  bool SavedTimerEnabled = false;  // Timer1's state when the dialog was loaded
-  bool Unloaded = false;           // the dialog is to close now
+struct SearchForm {
+  QString searchText;      // the text box's text, with the user's edits
+  int selectionStart = 0;  // the text box's selection
+  int selectionLength = 0;
+  bool pollWasEnabled = false;  // pollTimer's state when the dialog was loaded
+  bool closing = false;         // the dialog is to close now
 };
 
-// Every opening: saves Timer1's state and stops the poll while the dialog is
+// Every opening: saves pollTimer's state and stops the poll while the dialog is
 // open, centres the dialog over the main window and proposes the current song.
-void Form_Load(Form& form, MainState& state, FormPlacement& dialog, const FormPlacement& mainWindow);
+void OnSearchDialogOpened(SearchForm& form,
+                          MainState& state,
+                          FormPlacement& dialog,
+                          const FormPlacement& mainWindow);
 
 // Selects the whole text, so that typing replaces the proposed key.
-void txtSearch_GotFocus(Form& form);
+void OnSearchTextFocused(SearchForm& form);
 
 // Looks the typed key up; the dialog closes once the lyrics are shown or the
 // search is sent, and stays open (poll still stopped) when nothing was done.
-void cmdSearch_Click(Form& form, MainState& state, Services& services);
+void OnSearchClicked(SearchForm& form, MainState& state, Services& services);
 
 // Puts the poll back as it was and closes the dialog.
-void cmdCancle_Click(Form& form, MainState& state);
+void OnCancelClicked(SearchForm& form, MainState& state);
 
 // Every closing passes here. Closed by the window frame, without either
 // button, it is a Cancel: the poll is put back and nothing is searched.
-void Form_QueryUnload(Form& form, MainState& state);
-
-}  // namespace sok
+void OnSearchDialogClosing(SearchForm& form, MainState& state);

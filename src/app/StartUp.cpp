@@ -61,7 +61,7 @@ void RestoreGeometry(SettingsStore& settings, ShellWindow& window) {
 void RestoreOnTop(MainState& state, SettingsStore& settings, ShellWindow& window) {
   const QString text = settings.GetSetting(SettingKey::OnTop);
   if (text.isEmpty()) return;
-  state.menuaontop.Checked = TextToTruth(text);
+  state.alwaysOnTopItem.checked = TextToTruth(text);
   // Any other text that reads as a truth value sets only the mark.
   if (text == kTrue) window.SetTopmost(true);
   if (text == kFalse) window.SetTopmost(false);
@@ -69,25 +69,25 @@ void RestoreOnTop(MainState& state, SettingsStore& settings, ShellWindow& window
 
 void RestoreOnline(MainState& state, SettingsStore& settings) {
   if (settings.GetSetting(SettingKey::Online) == kFalse) {
-    state.menuonlinemode.Checked = false;
+    state.onlineModeItem.checked = false;
   } else {
-    state.menuonlinemode.Checked = true;
+    state.onlineModeItem.checked = true;
     settings.SaveSetting(SettingKey::Online, kTrue);
   }
 }
 
 void StartDetection(MainState& state, Services& services) {
   if (services.settings.GetSetting(SettingKey::Detect) == kFalse) {
-    state.Timer1.Enabled = false;
+    state.pollTimer.enabled = false;
     return;
   }
-  state.menuauto.Checked = true;
+  state.detectSongsItem.checked = true;
   PollPlayer(state, services);
 }
 
 }  // namespace
 
-StartUpOutcome Form_Load(MainState& state, Services& services, ShellWindow& window) {
+StartUpOutcome OnStartUp(MainState& state, Services& services, ShellWindow& window) {
   SettingsStore& settings = services.settings;
   try {
     if (window.PreviousInstance()) {

@@ -18,8 +18,8 @@ enum class StartUpOutcome {
   EndProgram,  // another copy runs: end at once, showing and writing nothing
 };
 
-// Form_Load: single instance, first-run greeting, lyrics folder, tray icon,
+// OnStartUp: single instance, first-run greeting, lyrics folder, tray icon,
 // geometry, player, always on top, online mode and song detection, in this
 // order. The first failing step is reported as "ERROR" + description + " " +
 // number + "444" and the steps after it are skipped.
-StartUpOutcome Form_Load(MainState& state, Services& services, ShellWindow& window);
+StartUpOutcome OnStartUp(MainState& state, Services& services, ShellWindow& window);

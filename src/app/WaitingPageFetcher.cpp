@@ -98,6 +98,6 @@ bool WaitingPageFetcher::FetchResultPage(MainState& state) {
   if (hooks_.waitEnds) hooks_.waitEnds();
 
   if (failure) std::rethrow_exception(failure);
-  if (fetched) state.kjelde.Text = copy.kjelde.Text;
+  if (fetched) state.lyricsView.text = copy.lyricsView.text;
   return fetched;
 }

@@ -5,7 +5,7 @@
 #include "lookup/SaveLyricsRule.h"
 #include "store/SettingsStore.h"
 
-void kjelde_MouseDown(MainState& state, MouseButton button, ShellWindow& window) {
+void OnLyricsViewMouseDown(MainState& state, MouseButton button, ShellWindow& window) {
   if (button != MouseButton::Right) return;
   window.HoldLyricsView(true);
   DecideSaveLyrics(state);
@@ -13,15 +13,15 @@ void kjelde_MouseDown(MainState& state, MouseButton button, ShellWindow& window)
   window.HoldLyricsView(false);
 }
 
-void Form_Resize(bool minimized, ShellWindow& window) {
+void OnResized(bool minimized, ShellWindow& window) {
   if (minimized && window.TrayIconExists()) window.HideWindow();
 }
 
-void Form_QueryUnload(ShellWindow& window) {
+void OnCloseRequested(ShellWindow& window) {
   if (window.TrayIconExists()) window.RemoveTrayIcon();
 }
 
-void Form_Unload(SettingsStore& settings, const ShellWindow& window) {
+void OnShutDown(SettingsStore& settings, const ShellWindow& window) {
   for (GeometryKey key : {GeometryKey::Top, GeometryKey::Left, GeometryKey::Width, GeometryKey::Height})
     settings.SaveSetting(GeometryKeyName(key), SingleToText(window.Geometry(key)));
 }

@@ -23,7 +23,7 @@ class InputPage : public PageFetcher {
 public:
   explicit InputPage(QString page) : page_(std::move(page)) {}
   bool FetchResultPage(MainState& state) override {
-    state.kjelde.Text = page_;
+    state.lyricsView.text = page_;
     return true;
   }
 
@@ -84,7 +84,7 @@ int RunExtract(const QStringList& args) {
   Services services{store, settings, browser, page, messages, windows};
 
   MainState state;
-  state.parsa.Tag = songKey;
+  state.currentSongKey = songKey;
   site->extract(state, services);
   // The scratch store is no store of the user's: that its save failed is no news.
   for (const QString& message : messages.shown) {
@@ -94,8 +94,8 @@ int RunExtract(const QStringList& args) {
       CliErr() << message << Qt::endl;
   }
 
-  WriteCliText(state.kjelde.Text);
-  return state.parsa.Text == QLatin1StringView("True") ? kExitOk : kExitNegative;
+  WriteCliText(state.lyricsView.text);
+  return state.extractionStatus == ExtractionStatus::Found ? kExitOk : kExitNegative;
 }
 
 const CliCommandRegistration registration({

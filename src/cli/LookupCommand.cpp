@@ -116,8 +116,8 @@ Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& brows
   QEventLoop loop;
   std::optional<Outcome> outcome;
   browser.SetDocumentCompleteHandler([&](const void* source, const QString& address) {
-    webgoogle_DocumentComplete(state, services, source, address);
-    if (state.parsa.Text == "True"_L1)
+    OnResultsPageComplete(state, services, source, address);
+    if (state.extractionStatus == ExtractionStatus::Found)
       outcome = Outcome::Found;
     else if (services.fetcher.Cancellation().IsCancelled())
       outcome = Outcome::TimedOut;  // the walk ran into the deadline
@@ -128,7 +128,7 @@ Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& brows
   browser.SetNavigateErrorHandler([&](const QString& address, const QString& reason) {
     CliErr() << "cantavo-cli lookup: the results page " << address << " could not be loaded: " << reason
              << Qt::endl;
-    webgoogle_NavigateError(state);
+    OnResultsPageFailed(state);
     outcome = Outcome::NoResults;
     loop.quit();
   });
@@ -159,7 +159,7 @@ std::optional<LrclibEnd> AwaitLrclibAnswer(MainState& state,
   QEventLoop loop;
   std::optional<LrclibEnd> end;
   lrclib.SetAnswerHandler([&](const LrclibAnswer& answer) {
-    end = lrclib_Answer(state, services, answer);
+    end = OnLrclibAnswer(state, services, answer);
     if (answer.outcome == LrclibAnswer::Outcome::Failed)
       CliErr() << "cantavo-cli lookup: LRCLIB did not answer (" << answer.reason << "); searching the web"
                << Qt::endl;
@@ -199,7 +199,7 @@ void Print(const LookupArguments& args,
            const Answerer& answerer,
            bool saved) {
   if (!args.json) {
-    const QString& text = state.kjelde.Text;
+    const QString& text = state.lyricsView.text;
     WriteCliText(text.isEmpty() || text.endsWith(u'\n') ? text : text + u'\n');
     return;
   }
@@ -211,11 +211,11 @@ void Print(const LookupArguments& args,
   if (answerer.name == "lrclib"_L1) {
     object.insert(u"source"_s, answerer.lrclibAddress);
   } else if (outcome == Outcome::Found) {
-    object.insert(u"source"_s, state.resultatlista.SelectedText());
-    object.insert(u"site"_s, state.Text2);
+    object.insert(u"source"_s, state.resultLinks.selectedLink());
+    object.insert(u"site"_s, state.triedSiteKey);
   }
   if (outcome == Outcome::Found) object.insert(u"saved"_s, saved);
-  object.insert(u"text"_s, state.kjelde.Text);
+  object.insert(u"text"_s, state.lyricsView.text);
   WriteCliText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
 }
 
@@ -240,8 +240,8 @@ int RunLookup(const QStringList& rawArgs) {
   Services services{store, settings, browser, fetcher, messages, windows, DesktopMprisBus(), &lrclib};
 
   MainState state;
-  state.menuonlinemode.Checked = args->online.value_or(settings.GetSetting(u"Online"_s) != "False"_L1);
-  state.menulrclib.Checked = settings.GetSetting(u"UseLrclib"_s) != "False"_L1;
+  state.onlineModeItem.checked = args->online.value_or(settings.GetSetting(u"Online"_s) != "False"_L1);
+  state.useLrclibItem.checked = settings.GetSetting(u"UseLrclib"_s) != "False"_L1;
 
   // The results page and the walk over its links share the one limit.
   fetcher.Cancellation().SetDeadline(std::chrono::steady_clock::now() + kOverallTimeout);
@@ -257,7 +257,7 @@ int RunLookup(const QStringList& rawArgs) {
       break;
     case LookupOutcome::NothingDone:
       // A stored file that could not be read says so in the view instead.
-      if (state.kjelde.Text.isEmpty())
+      if (state.lyricsView.text.isEmpty())
         CliErr() << "cantavo-cli lookup: no stored lyrics for " << args->songKey << ", and online mode is off"
                  << Qt::endl;
       break;

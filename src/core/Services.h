@@ -20,7 +20,7 @@ MprisBus& DesktopMprisBus();
 struct Services {
   LyricsStore& store;
   SettingsStore& settings;
-  Browser& webgoogle;
+  Browser& browser;
   PageFetcher& fetcher;
   MessageBox& messages;
   WindowTitles& windows;

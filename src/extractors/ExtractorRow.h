@@ -24,6 +24,6 @@ struct ExtractorRow {
 };
 
 // Fetches the selected result entry into the view and extracts the row's
-// lyrics from it: "True" in parsa.Text with the lyrics shown, the caption set
-// and the lyrics stored, or "False" and nothing more.
+// lyrics from it: extractionStatus Found with the lyrics shown, the caption set
+// and the lyrics stored, or NotFound and nothing more.
 void RunExtractor(const ExtractorRow& row, MainState& state, Services& services);

@@ -5,8 +5,8 @@
 #include "web/Downloader.h"
 
 bool WebPageFetcher::FetchResultPage(MainState& state) {
-  const DownloadResult download = downloader_.Get(state.resultatlista.SelectedText(), &Cancellation());
+  const DownloadResult download = downloader_.Get(state.resultLinks.selectedLink(), &Cancellation());
   if (!download.ok) return false;
-  state.kjelde.Text = HtmlDocument::DecodePage(download.body, download.contentType);
+  state.lyricsView.text = HtmlDocument::DecodePage(download.body, download.contentType);
   return true;
 }

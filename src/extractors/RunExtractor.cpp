@@ -15,8 +15,8 @@ namespace {
 // Reports "False" and says why in the trace.
 void Fail(const ExtractorRow& row, MainState& state, const char* why) {
   qCDebug(lcExtractors) << "the" << row.siteKey << "extractor found no lyrics on"
-                        << state.resultatlista.SelectedText() << "-" << why;
-  state.parsa.Text = QStringLiteral("False");
+                        << state.resultLinks.selectedLink() << "-" << why;
+  state.extractionStatus = ExtractionStatus::NotFound;
 }
 
 bool Cut(const ExtractorRow& row, QString& text) {
@@ -40,21 +40,21 @@ bool RunShape(const ExtractorRow& row, QString& text) {
 
 void RunExtractor(const ExtractorRow& row, MainState& state, Services& services) {
   try {
-    state.kjelde.Text = QString();
+    state.lyricsView.text = QString();
     // A download that failed is a failure for every shape: the whole page
     // would otherwise take the empty view for lyrics and store an empty file,
     // after which the song would never be searched again.
     if (!services.fetcher.FetchResultPage(state)) return Fail(row, state, "the page did not download");
-    state.parsa.Text = QStringLiteral("True");
-    if (!RunShape(row, state.kjelde.Text)) return Fail(row, state, "no end marker after the cut start");
+    state.extractionStatus = ExtractionStatus::Found;
+    if (!RunShape(row, state.lyricsView.text)) return Fail(row, state, "no end marker after the cut start");
     // Nor are lyrics that are empty or only white space (an empty page, an
     // end marker right at the cut start) any lyrics: stored, they would stand
     // for the song's lyrics for good.
-    if (state.kjelde.Text.trimmed().isEmpty()) return Fail(row, state, "the lyrics are empty");
-    if (row.cleanup) CleanLyricsText(state.kjelde.Text);
-    state.Caption = ProperCase(state.parsa.Tag);
+    if (state.lyricsView.text.trimmed().isEmpty()) return Fail(row, state, "the lyrics are empty");
+    if (row.cleanup) CleanLyricsText(state.lyricsView.text);
+    state.caption = ProperCase(state.currentSongKey);
     services.store.SaveLyrics(state, services.messages);
-    state.kjelde.MousePointer = PointerShape::Default;
+    state.lyricsView.pointer = PointerShape::Default;
   } catch (const std::exception& error) {
     // Whatever fails on the way (the renderer, memory) only sends the result
     // walk on to the next entry.

@@ -1,7 +1,7 @@
 #pragma once
 // The 25 site extractors. Each one fetches the selected result entry into the
-// lyrics view, cuts or renders the lyrics, and reports "True" or "False" in
-// parsa.Text; on success it also tidies, sets the caption and stores the lyrics.
+// lyrics view, cuts or renders the lyrics, and reports Found or NotFound in
+// extractionStatus; on success it also tidies, sets the caption and stores the lyrics.
 
 struct MainState;
 struct Services;

@@ -60,7 +60,7 @@ QString ShownText(const QString& text) {
 }
 }  // namespace
 
-Hovedform::Hovedform()
+MainWindow::MainWindow()
     : store_(LyricsStore::DefaultLyricsFolder()),
       pageFetcher_(downloader_),
       fetcher_(pageFetcher_,
@@ -68,9 +68,9 @@ Hovedform::Hovedform()
                 [] { QApplication::restoreOverrideCursor(); }}),
       messages_(this),
       windows_(MakeWindowTitles()),
-      services_{store_, settings_, webgoogle_, fetcher_, messages_, *windows_, DesktopMprisBus(), &lrclib_},
-      kjelde_(new QPlainTextEdit(this)),
-      menufile_(new QMenu(this)) {
+      services_{store_, settings_, browser_, fetcher_, messages_, *windows_, DesktopMprisBus(), &lrclib_},
+      lyricsView_(new QPlainTextEdit(this)),
+      optionsMenu_(new QMenu(this)) {
   // Sizable, with a minimize button and no maximize button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -81,45 +81,45 @@ Hovedform::Hovedform()
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(kjelde_);
+  layout->addWidget(lyricsView_);
   resize(kInitialClientSize);
   desiredFrame_ = QRect(QPoint(0, 0), kInitialClientSize);
 
-  kjelde_->document()->setDocumentMargin(8);  // the text not right against the frame
-  kjelde_->setContextMenuPolicy(Qt::PreventContextMenu);
-  kjelde_->viewport()->installEventFilter(this);
-  // Every edit flows into kjelde at once, so that every handler reads it.
-  connect(kjelde_, &QPlainTextEdit::textChanged, this, [this] {
-    state_.kjelde.Text = kjelde_->toPlainText().replace(u'\n', "\r\n"_L1);
-    shownText_ = state_.kjelde.Text;
+  lyricsView_->document()->setDocumentMargin(8);  // the text not right against the frame
+  lyricsView_->setContextMenuPolicy(Qt::PreventContextMenu);
+  lyricsView_->viewport()->installEventFilter(this);
+  // Every edit flows into lyricsView at once, so that every handler reads it.
+  connect(lyricsView_, &QPlainTextEdit::textChanged, this, [this] {
+    state_.lyricsView.text = lyricsView_->toPlainText().replace(u'\n', "\r\n"_L1);
+    shownText_ = state_.lyricsView.text;
   });
 
   BuildOptionsMenu();
 
-  Timer1_.setInterval(PollTimer::Interval);
-  connect(&Timer1_, &QTimer::timeout, this, [this] {
+  pollTimer_.setInterval(PollTimer::kIntervalMs);
+  connect(&pollTimer_, &QTimer::timeout, this, [this] {
     if (tickHeldBack_) return;  // ticks that could not run yet make one, as a timer's do
     tickHeldBack_ = true;
     Deliver([this] {
       tickHeldBack_ = false;
-      if (state_.Timer1.Enabled) Timer1_Timer(state_, services_);
+      if (state_.pollTimer.enabled) OnPollTick(state_, services_);
     });
   });
-  webgoogle_.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
-    Deliver([this, source, address] { webgoogle_DocumentComplete(state_, services_, source, address); });
+  browser_.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
+    Deliver([this, source, address] { OnResultsPageComplete(state_, services_, source, address); });
   });
-  webgoogle_.SetNavigateErrorHandler(
-      [this](const QString&, const QString&) { Deliver([this] { webgoogle_NavigateError(state_); }); });
+  browser_.SetNavigateErrorHandler(
+      [this](const QString&, const QString&) { Deliver([this] { OnResultsPageFailed(state_); }); });
   lrclib_.SetAnswerHandler([this](const LrclibAnswer& answer) {
-    Deliver([this, answer] { lrclib_Answer(state_, services_, answer); });
+    Deliver([this, answer] { OnLrclibAnswer(state_, services_, answer); });
   });
 
-  connect(&instance_, &SingleInstance::ComeForwardAsked, this, &Hovedform::ComeForward);
+  connect(&instance_, &SingleInstance::ComeForwardAsked, this, &MainWindow::ComeForward);
   // Any other way out of the program (the session ending) unloads the window too.
-  connect(qApp, &QCoreApplication::aboutToQuit, this, &Hovedform::Unload);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::Unload);
 
   frameWatch_.setInterval(kFrameWatchInterval);
-  connect(&frameWatch_, &QTimer::timeout, this, &Hovedform::FitFrameToDesiredSize);
+  connect(&frameWatch_, &QTimer::timeout, this, &MainWindow::FitFrameToDesiredSize);
 
   // The native window exists from the start, so that "Always on top" is only
   // ever a change of its state and never a new window, and so that the window
@@ -128,100 +128,100 @@ Hovedform::Hovedform()
   ShowState();
 }
 
-Hovedform::~Hovedform() = default;
+MainWindow::~MainWindow() = default;
 
-StartUpOutcome Hovedform::Load() {
+StartUpOutcome MainWindow::Load() {
   StartUpOutcome outcome = StartUpOutcome::ShowWindow;
-  Route([&] { outcome = Form_Load(state_, services_, *this); });
+  Route([&] { outcome = OnStartUp(state_, services_, *this); });
   return outcome;
 }
 
-void Hovedform::ComeForward() {
+void MainWindow::ComeForward() {
   if (unloaded_) return;
   showNormal();
   raise();
   activateWindow();
 }
 
-void Hovedform::BuildOptionsMenu() {
+void MainWindow::BuildOptionsMenu() {
   auto add = [this](QMenu* menu, const QString& caption, MenuItem MainState::*item, bool checkable,
                     std::function<void()> command) {
     QAction* action = menu->addAction(caption);
     action->setCheckable(checkable);
     menuEntries_.push_back({action, item, std::move(command)});
   };
-  add(menufile_, u"Search lyrics"_s, nullptr, false, [this] { menulyricssearch_Click(); });
-  menufile_->addSeparator();
-  add(menufile_, u"Next result"_s, &MainState::menunextres, false,
-      [this] { menunextres_Click(state_, services_); });
-  add(menufile_, u"Save Lyrics"_s, &MainState::menusave, false,
-      [this] { menusave_Click(store_, state_, messages_); });
-  menufile_->addSeparator();
-  QMenu* menuplayer = menufile_->addMenu(u"Player"_s);
+  add(optionsMenu_, u"Search lyrics"_s, nullptr, false, [this] { OnSearchLyricsClicked(); });
+  optionsMenu_->addSeparator();
+  add(optionsMenu_, u"Next result"_s, &MainState::nextResultItem, false,
+      [this] { OnNextResultClicked(state_, services_); });
+  add(optionsMenu_, u"Save Lyrics"_s, &MainState::saveLyricsItem, false,
+      [this] { OnSaveLyricsClicked(store_, state_, messages_); });
+  optionsMenu_->addSeparator();
+  QMenu* playerMenu = optionsMenu_->addMenu(u"Player"_s);
   // One player at most: the items show as a choice of one (the marks
   // themselves come from the state, as every mark does).
-  auto* players = new QActionGroup(menuplayer);
+  auto* players = new QActionGroup(playerMenu);
   for (const PlayerRow& row : PlayerRows()) {
-    add(menuplayer, row.word, row.item, true, [this, &row] { PlayerItem_Click(state_, settings_, row); });
+    add(playerMenu, row.word, row.item, true, [this, &row] { OnPlayerItemClicked(state_, settings_, row); });
     players->addAction(menuEntries_.back().action);
   }
-  add(menufile_, u"Detect songs"_s, &MainState::menuauto, true,
-      [this] { menuauto_Click(state_, settings_); });
-  add(menufile_, u"Online mode"_s, &MainState::menuonlinemode, true,
-      [this] { menuonlinemode_Click(state_, settings_); });
-  add(menufile_, u"Use LRCLIB"_s, &MainState::menulrclib, true,
-      [this] { menulrclib_Click(state_, settings_); });
-  add(menufile_, u"Always on top"_s, &MainState::menuaontop, true,
-      [this] { menuaontop_Click(state_, settings_, *this); });
-  menufile_->addSeparator();
-  add(menufile_, u"Help"_s, nullptr, false, [this] { menutv_Click(*this); });
+  add(optionsMenu_, u"Detect songs"_s, &MainState::detectSongsItem, true,
+      [this] { OnDetectSongsClicked(state_, settings_); });
+  add(optionsMenu_, u"Online mode"_s, &MainState::onlineModeItem, true,
+      [this] { OnOnlineModeClicked(state_, settings_); });
+  add(optionsMenu_, u"Use LRCLIB"_s, &MainState::useLrclibItem, true,
+      [this] { OnUseLrclibClicked(state_, settings_); });
+  add(optionsMenu_, u"Always on top"_s, &MainState::alwaysOnTopItem, true,
+      [this] { OnAlwaysOnTopClicked(state_, settings_, *this); });
+  optionsMenu_->addSeparator();
+  add(optionsMenu_, u"Help"_s, nullptr, false, [this] { OnHelpClicked(*this); });
 }
 
-void Hovedform::OpenSearchDialog() { RunSearchDialogOpener(services_, *this); }
+void MainWindow::OpenSearchDialog() { RunSearchDialogOpener(services_, *this); }
 
-void Hovedform::LeaveTopmostBand() { SetTopmost(false); }
+void MainWindow::LeaveTopmostBand() { SetTopmost(false); }
 
 // While the dialog is open the handler that opened it is still running, so
 // poll ticks and browser reports wait until it has closed.
-void Hovedform::ShowSearchDialogModal() {
-  SearchDialog sok(state_, services_, *this, [this] {
+void MainWindow::ShowSearchDialogModal() {
+  SearchDialog dialog(state_, services_, *this, [this] {
     ShowState();
     SyncTimer();
   });
-  sok.Run();
+  dialog.Run();
 }
 
-void Hovedform::kjelde_DblClick() { OpenSearchDialog(); }
+void MainWindow::OnLyricsViewDoubleClicked() { OpenSearchDialog(); }
 
-void Hovedform::menulyricssearch_Click() { OpenSearchDialog(); }
+void MainWindow::OnSearchLyricsClicked() { OpenSearchDialog(); }
 
-bool Hovedform::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == kjelde_->viewport() &&
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lyricsView_->viewport() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     // A second right press soon after the first comes as a double click; it
     // is a press all the same.
     if (mouse->button() == Qt::RightButton) {
       menuPosition_ = mouse->globalPosition().toPoint();
-      Route([this] { kjelde_MouseDown(state_, MouseButton::Right, *this); });
+      Route([this] { OnLyricsViewMouseDown(state_, MouseButton::Right, *this); });
       return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton)
-      Route([this] { kjelde_DblClick(); });
+      Route([this] { OnLyricsViewDoubleClicked(); });
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void Hovedform::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // The window manager changes the state whenever it likes, also in the
   // middle of a walk; the handler then runs once the walk is over.
-  if (event->type() == QEvent::WindowStateChange) Deliver([this] { Form_Resize(isMinimized(), *this); });
+  if (event->type() == QEvent::WindowStateChange) Deliver([this] { OnResized(isMinimized(), *this); });
 }
 
 // The program ends with its window. Qt ends it by itself only when the last
 // shown window closes, and the window may be hidden in the tray.
-void Hovedform::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   Unload();
   event->accept();
   QCoreApplication::quit();
@@ -231,7 +231,7 @@ void Hovedform::closeEvent(QCloseEvent* event) {
 // manager tells the frame's size in a property of the window, and Qt reports
 // no event when it arrives: it is looked for every few milliseconds from the
 // window's first showing until it is there.
-void Hovedform::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!frameFitted_ && !frameWatch_.isActive()) {
     frameWatchesLeft_ = kFrameWatches;
@@ -241,25 +241,25 @@ void Hovedform::showEvent(QShowEvent* event) {
 
 // A close in the middle of a walk ends its download at once; the walk then
 // runs out without waiting on the network, and the program ends.
-void Hovedform::Unload() {
+void MainWindow::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   fetcher_.Cancellation().Cancel();
-  Timer1_.stop();
-  Form_QueryUnload(*this);
-  Form_Unload(settings_, *this);
+  pollTimer_.stop();
+  OnCloseRequested(*this);
+  OnShutDown(settings_, *this);
 }
 
-void Hovedform::Route(const std::function<void()>& handler) {
+void MainWindow::Route(const std::function<void()>& handler) {
   ++handlerDepth_;
   handler();
   --handlerDepth_;
   ShowState();
   SyncTimer();
-  if (handlerDepth_ == 0 && !heldBack_.empty()) QTimer::singleShot(0, this, &Hovedform::RunHeldBack);
+  if (handlerDepth_ == 0 && !heldBack_.empty()) QTimer::singleShot(0, this, &MainWindow::RunHeldBack);
 }
 
-void Hovedform::Deliver(std::function<void()> handler) {
+void MainWindow::Deliver(std::function<void()> handler) {
   if (unloaded_) return;
   if (handlerDepth_ > 0) {
     heldBack_.push_back(std::move(handler));
@@ -268,46 +268,46 @@ void Hovedform::Deliver(std::function<void()> handler) {
   Route(handler);
 }
 
-void Hovedform::RunHeldBack() {
+void MainWindow::RunHeldBack() {
   if (handlerDepth_ > 0 || heldBack_.empty() || unloaded_) return;
   const std::function<void()> handler = std::move(heldBack_.front());
   heldBack_.pop_front();
   Route(handler);
 }
 
-void Hovedform::ShowState() {
-  if (state_.kjelde.Text != shownText_) {
-    const QSignalBlocker block(kjelde_);
-    kjelde_->setPlainText(ShownText(state_.kjelde.Text));
-    shownText_ = state_.kjelde.Text;
+void MainWindow::ShowState() {
+  if (state_.lyricsView.text != shownText_) {
+    const QSignalBlocker block(lyricsView_);
+    lyricsView_->setPlainText(ShownText(state_.lyricsView.text));
+    shownText_ = state_.lyricsView.text;
   }
-  if (windowTitle() != state_.Caption) setWindowTitle(state_.Caption);
-  kjelde_->viewport()->setCursor(state_.kjelde.MousePointer == PointerShape::Wait ? Qt::WaitCursor
-                                                                                  : Qt::IBeamCursor);
+  if (windowTitle() != state_.caption) setWindowTitle(state_.caption);
+  lyricsView_->viewport()->setCursor(state_.lyricsView.pointer == PointerShape::Wait ? Qt::WaitCursor
+                                                                                     : Qt::IBeamCursor);
   for (const MenuEntry& entry : menuEntries_) {
     if (!entry.item) continue;
     const MenuItem& item = state_.*entry.item;
-    entry.action->setEnabled(item.Enabled);
-    if (entry.action->isCheckable()) entry.action->setChecked(item.Checked);
+    entry.action->setEnabled(item.enabled);
+    if (entry.action->isCheckable()) entry.action->setChecked(item.checked);
   }
 }
 
-void Hovedform::SyncTimer() {
-  if (state_.Timer1.Enabled && !Timer1_.isActive())
-    Timer1_.start();
-  else if (!state_.Timer1.Enabled && Timer1_.isActive())
-    Timer1_.stop();
+void MainWindow::SyncTimer() {
+  if (state_.pollTimer.enabled && !pollTimer_.isActive())
+    pollTimer_.start();
+  else if (!state_.pollTimer.enabled && pollTimer_.isActive())
+    pollTimer_.stop();
 }
 
-bool Hovedform::PreviousInstance() { return instance_.AnotherCopyRuns(); }
+bool MainWindow::PreviousInstance() { return instance_.AnotherCopyRuns(); }
 
-void Hovedform::CallPreviousInstanceForward() { instance_.CallFirstCopyForward(); }
+void MainWindow::CallPreviousInstanceForward() { instance_.CallFirstCopyForward(); }
 
-void Hovedform::ShowInformation(const QString& title, const QString& text) {
+void MainWindow::ShowInformation(const QString& title, const QString& text) {
   messages_.ShowInformation(title, text);
 }
 
-double Hovedform::TwipsPerPixel() const {
+double MainWindow::TwipsPerPixel() const {
   const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
   const double dpi = shown ? shown->logicalDotsPerInch() : 96.0;
   return 1440.0 / (dpi > 0 ? dpi : 96.0);
@@ -318,7 +318,7 @@ double Hovedform::TwipsPerPixel() const {
 // frame at once; otherwise it takes the frame's place and size until the
 // window has been framed, and is placed in the frame then
 // (FitFrameToDesiredSize), which also mends a placement that went astray.
-void Hovedform::SetGeometry(GeometryKey key, float twips) {
+void MainWindow::SetGeometry(GeometryKey key, float twips) {
   // A stored value may be any number a float holds. Window systems place and
   // size windows in 16-bit coordinates, which the frame must still fit in,
   // and past the range of int the rounding would not even be defined: a width
@@ -353,7 +353,7 @@ void Hovedform::SetGeometry(GeometryKey key, float twips) {
 // client area is placed past Qt's bookkeeping, which may still hold the
 // window manager's placement at mapping time. Elsewhere Qt's frame margins
 // serve, once known.
-void Hovedform::FitFrameToDesiredSize() {
+void MainWindow::FitFrameToDesiredSize() {
   QWindow* window = windowHandle();
   if (frameFitted_ || !window || --frameWatchesLeft_ < 0) {
     frameWatch_.stop();
@@ -371,7 +371,7 @@ void Hovedform::FitFrameToDesiredSize() {
   setGeometry(ClientAreaIn(desiredFrame_, window->frameMargins()));
 }
 
-float Hovedform::Geometry(GeometryKey key) const {
+float MainWindow::Geometry(GeometryKey key) const {
   QRect frame = frameGeometry();
   if (const QWindow* window = windowHandle()) {
     const std::optional<X11Placement> placement = X11PlacementOf(*window);
@@ -398,7 +398,7 @@ float Hovedform::Geometry(GeometryKey key) const {
 // The window's state changes in place (no unmap, no flicker): the window
 // system is told through the native window, the widget's own flags are set
 // to match without telling it again.
-void Hovedform::SetTopmost(bool topmost) {
+void MainWindow::SetTopmost(bool topmost) {
   const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, topmost);
   overrideWindowFlags(flags);
   if (QWindow* window = windowHandle()) window->setFlags(flags);
@@ -406,29 +406,29 @@ void Hovedform::SetTopmost(bool topmost) {
 
 // Without a notification area no icon is made; a minimized window then stays
 // in the task bar, which is the only way back to it.
-bool Hovedform::AddTrayIcon() {
+bool MainWindow::AddTrayIcon() {
   trayIcon_ = ::AddTrayIcon(windowIcon(), *this);
   return trayIcon_ != nullptr;
 }
 
-bool Hovedform::TrayIconExists() const { return trayIcon_ != nullptr; }
+bool MainWindow::TrayIconExists() const { return trayIcon_ != nullptr; }
 
-void Hovedform::RemoveTrayIcon() { trayIcon_.reset(); }
+void MainWindow::RemoveTrayIcon() { trayIcon_.reset(); }
 
-void Hovedform::TrayIcon_DblClick() { ComeForward(); }
+void MainWindow::OnTrayIconDoubleClicked() { ComeForward(); }
 
 // In front, and no longer above other windows, whatever "Always on top" shows:
 // its check mark and the stored setting stay as they are.
-void Hovedform::trayopen_Click() {
+void MainWindow::OnTrayShowClicked() {
   ComeForward();
   SetTopmost(false);
 }
 
-void Hovedform::trayexit_Click() { close(); }
+void MainWindow::OnTrayExitClicked() { close(); }
 
-void Hovedform::PopupOptionsMenu() {
+void MainWindow::PopupOptionsMenu() {
   ShowState();
-  QAction* chosen = menufile_->exec(menuPosition_);
+  QAction* chosen = optionsMenu_->exec(menuPosition_);
   if (!chosen) return;
   for (const MenuEntry& entry : menuEntries_)
     if (entry.action == chosen) entry.command();
@@ -436,16 +436,16 @@ void Hovedform::PopupOptionsMenu() {
 
 // Held still while the options menu and its command run: no drawing (the view
 // shows what it showed when the menu opened) and no input.
-void Hovedform::HoldLyricsView(bool held) {
+void MainWindow::HoldLyricsView(bool held) {
   if (held) {
-    viewHadFocus_ = kjelde_->hasFocus();
-    kjelde_->setUpdatesEnabled(false);
-    kjelde_->setEnabled(false);
+    viewHadFocus_ = lyricsView_->hasFocus();
+    lyricsView_->setUpdatesEnabled(false);
+    lyricsView_->setEnabled(false);
   } else {
-    kjelde_->setEnabled(true);
-    if (viewHadFocus_) kjelde_->setFocus();
-    kjelde_->setUpdatesEnabled(true);
+    lyricsView_->setEnabled(true);
+    if (viewHadFocus_) lyricsView_->setFocus();
+    lyricsView_->setUpdatesEnabled(true);
   }
 }
 
-void Hovedform::HideWindow() { hide(); }
+void MainWindow::HideWindow() { hide(); }

@@ -1,5 +1,5 @@
 #pragma once
-// The main window `Hovedform`: shows MainState (the lyrics view, the caption,
+// The main window `MainWindow`: shows MainState (the lyrics view, the caption,
 // the pointer, the menu marks) and routes its events to the handlers of the
 // same names. It owns the state and the real services.
 
@@ -12,7 +12,7 @@
 #include "extractors/PageFetch.h"
 #include "gui/QtMessageBox.h"
 #include "gui/SingleInstance.h"
-#include "gui/Systray.h"
+#include "gui/TrayIcon.h"
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
@@ -35,13 +35,13 @@ class QMenu;
 class QPlainTextEdit;
 class WindowTitles;
 
-class Hovedform : public QWidget, private ShellWindow, private SearchDialogWindow, private TrayWindow {
+class MainWindow : public QWidget, private ShellWindow, private SearchDialogWindow, private TrayWindow {
   Q_OBJECT
 public:
-  Hovedform();
-  ~Hovedform() override;
+  MainWindow();
+  ~MainWindow() override;
 
-  // Form_Load. EndProgram: another copy runs, and this one is to end unseen.
+  // OnStartUp. EndProgram: another copy runs, and this one is to end unseen.
   StartUpOutcome Load();
 
   // Brings the window back in its normal state and in front (asked by a second copy).
@@ -79,14 +79,14 @@ private:
   void ShowSearchDialogModal() override;
 
   // TrayWindow
-  void TrayIcon_DblClick() override;
-  void trayopen_Click() override;
-  void trayexit_Click() override;
+  void OnTrayIconDoubleClicked() override;
+  void OnTrayShowClicked() override;
+  void OnTrayExitClicked() override;
 
   void BuildOptionsMenu();
   void OpenSearchDialog();
-  void kjelde_DblClick();
-  void menulyricssearch_Click();
+  void OnLyricsViewDoubleClicked();
+  void OnSearchLyricsClicked();
 
   // Runs one handler, then shows the state and sets the poll timer as the state says.
   void Route(const std::function<void()>& handler);
@@ -104,7 +104,7 @@ private:
   MainState state_;
   LyricsStore store_;
   SettingsStore settings_;
-  WebBrowser webgoogle_;
+  WebBrowser browser_;
   Downloader downloader_;
   WebPageFetcher pageFetcher_;
   WaitingPageFetcher fetcher_;
@@ -114,18 +114,18 @@ private:
   Services services_;
   SingleInstance instance_;
 
-  QPlainTextEdit* kjelde_;
+  QPlainTextEdit* lyricsView_;
   QString shownText_;  // the view text as last put into or read from the widget
-  QMenu* menufile_;
+  QMenu* optionsMenu_;
   std::vector<MenuEntry> menuEntries_;
   QPoint menuPosition_;
-  QTimer Timer1_;
+  QTimer pollTimer_;
 
   int handlerDepth_ = 0;
   std::deque<std::function<void()>> heldBack_;
   bool tickHeldBack_ = false;
   bool unloaded_ = false;
-  std::unique_ptr<Systray> trayIcon_;
+  std::unique_ptr<TrayIcon> trayIcon_;
   bool viewHadFocus_ = false;
 
   // The outer frame asked for at start-up, in pixels; the client size is fitted

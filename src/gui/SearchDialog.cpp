@@ -12,9 +12,9 @@ constexpr float kClientWidth = 3465, kClientHeight = 1095;
 struct ControlPlace {
   float left, top, width, height;
 };
-constexpr ControlPlace kTxtSearch{120, 180, 3240, 300};
-constexpr ControlPlace kCmdCancle{1920, 600, 1095, 375};
-constexpr ControlPlace kCmdSearch{480, 600, 1095, 375};
+constexpr ControlPlace kSearchEditPlace{120, 180, 3240, 300};
+constexpr ControlPlace kCancelButtonPlace{1920, 600, 1095, 375};
+constexpr ControlPlace kSearchButtonPlace{480, 600, 1095, 375};
 }  // namespace
 
 SearchDialog::SearchDialog(MainState& state,
@@ -26,10 +26,10 @@ SearchDialog::SearchDialog(MainState& state,
       services_(services),
       mainWindow_(mainWindow),
       stateShown_(std::move(stateShown)),
-      txtSearch_(new QLineEdit(this)),
-      cmdCancle_(new QPushButton(QStringLiteral("Cancel"), this)),
-      cmdSearch_(new QPushButton(QStringLiteral("Search"), this)) {
-  setObjectName(QStringLiteral("sok"));
+      searchEdit_(new QLineEdit(this)),
+      cancelButton_(new QPushButton(QStringLiteral("Cancel"), this)),
+      searchButton_(new QPushButton(QStringLiteral("Search"), this)) {
+  setObjectName(QStringLiteral("searchDialog"));
   setWindowTitle(QStringLiteral("Artist - Title"));
   setModal(true);
   // A fixed dialog: a title and a close box, nothing to minimize or maximize.
@@ -41,21 +41,22 @@ SearchDialog::SearchDialog(MainState& state,
                          TwipsToPixels(p.width, dpiX), TwipsToPixels(p.height, dpiY));
   };
   setFixedSize(TwipsToPixels(kClientWidth, dpiX), TwipsToPixels(kClientHeight, dpiY));
-  place(txtSearch_, kTxtSearch);
-  place(cmdCancle_, kCmdCancle);
-  place(cmdSearch_, kCmdSearch);
-  txtSearch_->setObjectName(QStringLiteral("txtSearch"));
-  cmdCancle_->setObjectName(QStringLiteral("cmdCancle"));
-  cmdSearch_->setObjectName(QStringLiteral("cmdSearch"));
+  place(searchEdit_, kSearchEditPlace);
+  place(cancelButton_, kCancelButtonPlace);
+  place(searchButton_, kSearchButtonPlace);
+  searchEdit_->setObjectName(QStringLiteral("searchEdit"));
+  cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+  searchButton_->setObjectName(QStringLiteral("searchButton"));
 
-  cmdSearch_->setDefault(true);
-  setTabOrder(txtSearch_, cmdCancle_);
-  setTabOrder(cmdCancle_, cmdSearch_);
+  searchButton_->setDefault(true);
+  setTabOrder(searchEdit_, cancelButton_);
+  setTabOrder(cancelButton_, searchButton_);
 
-  txtSearch_->installEventFilter(this);
-  connect(txtSearch_, &QLineEdit::textChanged, this, [this](const QString& text) { form_.txtSearch = text; });
-  connect(cmdSearch_, &QPushButton::clicked, this, &SearchDialog::cmdSearch_Click);
-  connect(cmdCancle_, &QPushButton::clicked, this, &SearchDialog::cmdCancle_Click);
+  searchEdit_->installEventFilter(this);
+  connect(searchEdit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { form_.searchText = text; });
+  connect(searchButton_, &QPushButton::clicked, this, &SearchDialog::OnSearchClicked);
+  connect(cancelButton_, &QPushButton::clicked, this, &SearchDialog::OnCancelClicked);
 }
 
 void SearchDialog::Run() {
@@ -70,18 +71,18 @@ void SearchDialog::Run() {
   FormPlacement self{0, 0, PixelsToTwips(width() + frameExtra.width(), dpiX),
                      PixelsToTwips(height() + frameExtra.height(), dpiY)};
 
-  sok::Form_Load(form_, state_, self, parent);
+  ::OnSearchDialogOpened(form_, state_, self, parent);
   stateShown_();
   move(TwipsToPixels(self.Left, dpiX), TwipsToPixels(self.Top, dpiY));
   ShowForm();
-  txtSearch_->setFocus(Qt::OtherFocusReason);
+  searchEdit_->setFocus(Qt::OtherFocusReason);
   exec();
 }
 
 void SearchDialog::keyPressEvent(QKeyEvent* event) {
   // Escape presses the Cancel button, as Enter presses the default button.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    cmdCancle_->click();
+    cancelButton_->click();
     return;
   }
   QDialog::keyPressEvent(event);
@@ -90,10 +91,10 @@ void SearchDialog::keyPressEvent(QKeyEvent* event) {
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
   // Every focus the box gets, but its return from a popup such as its own
   // context menu, which leaves the user's selection as it was.
-  if (watched == txtSearch_ && event->type() == QEvent::FocusIn &&
+  if (watched == searchEdit_ && event->type() == QEvent::FocusIn &&
       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-    txtSearch_->event(event);
-    sok::txtSearch_GotFocus(form_);
+    searchEdit_->event(event);
+    ::OnSearchTextFocused(form_);
     ShowForm();
     return true;
   }
@@ -101,31 +102,31 @@ bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SearchDialog::reject() {
-  sok::Form_QueryUnload(form_, state_);
+  ::OnSearchDialogClosing(form_, state_);
   stateShown_();
   QDialog::reject();
 }
 
-void SearchDialog::cmdSearch_Click() {
-  sok::cmdSearch_Click(form_, state_, services_);
+void SearchDialog::OnSearchClicked() {
+  ::OnSearchClicked(form_, state_, services_);
   stateShown_();
   CloseWhenUnloaded();
 }
 
-void SearchDialog::cmdCancle_Click() {
-  sok::cmdCancle_Click(form_, state_);
+void SearchDialog::OnCancelClicked() {
+  ::OnCancelClicked(form_, state_);
   stateShown_();
   CloseWhenUnloaded();
 }
 
 void SearchDialog::CloseWhenUnloaded() {
-  if (form_.Unloaded) done(QDialog::Accepted);
+  if (form_.closing) done(QDialog::Accepted);
 }
 
 void SearchDialog::ShowForm() {
-  if (txtSearch_->text() != form_.txtSearch) {
-    const QSignalBlocker block(txtSearch_);
-    txtSearch_->setText(form_.txtSearch);
+  if (searchEdit_->text() != form_.searchText) {
+    const QSignalBlocker block(searchEdit_);
+    searchEdit_->setText(form_.searchText);
   }
-  txtSearch_->setSelection(form_.SelStart, form_.SelLength);
+  searchEdit_->setSelection(form_.selectionStart, form_.selectionLength);
 }

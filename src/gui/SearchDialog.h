@@ -9,7 +9,7 @@ struct Services;
 class QLineEdit;
 class QPushButton;
 
-// The search dialog `sok`: a view of its form and a router of its events to
+// The search dialog: a view of its form and a router of its events to
 // the handlers of the same names. Modal; made afresh for every opening.
 class SearchDialog : public QDialog {
   Q_OBJECT
@@ -30,8 +30,8 @@ public slots:
   void reject() override;
 
 private:
-  void cmdSearch_Click();
-  void cmdCancle_Click();
+  void OnSearchClicked();
+  void OnCancelClicked();
   void ShowForm();
   void CloseWhenUnloaded();
 
@@ -39,8 +39,8 @@ private:
   Services& services_;
   QWidget& mainWindow_;
   std::function<void()> stateShown_;
-  sok::Form form_;
-  QLineEdit* txtSearch_;
-  QPushButton* cmdCancle_;
-  QPushButton* cmdSearch_;
+  SearchForm form_;
+  QLineEdit* searchEdit_;
+  QPushButton* cancelButton_;
+  QPushButton* searchButton_;
 };

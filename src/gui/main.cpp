@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(CANTAVO_VERSION));
   QApplication::setWindowIcon(CantavoIcon());
 
-  Hovedform window;
+  MainWindow window;
   if (window.Load() == StartUpOutcome::EndProgram) return 0;
   QuitSignals quitSignals;
   QObject::connect(&quitSignals, &QuitSignals::QuitAsked, &window, &QWidget::close);

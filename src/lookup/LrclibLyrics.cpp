@@ -25,27 +25,28 @@ bool StoreSyncedLyrics(Services& services, const QString& songKey, const QString
 
 }  // namespace
 
-LrclibEnd lrclib_Answer(MainState& state, Services& services, const LrclibAnswer& answer) {
+LrclibEnd OnLrclibAnswer(MainState& state, Services& services, const LrclibAnswer& answer) {
   // Waiting for this answer means: this song is current and nothing has set
   // the status since its request cleared it.
-  if (answer.songKey != state.parsa.Tag || !state.parsa.Text.isEmpty()) return LrclibEnd::Ignored;
+  if (answer.songKey != state.currentSongKey || state.extractionStatus != ExtractionStatus::Pending)
+    return LrclibEnd::Ignored;
   if (answer.outcome != LrclibAnswer::Outcome::Found) {
     SendWebSearch(state, services, answer.songKey);
     return LrclibEnd::WebSearchSent;
   }
 
   const LrclibTrack& track = answer.track;
-  state.kjelde.Text = LrclibViewText(track);
-  state.parsa.Text = u"True"_s;
-  state.Caption = ProperCase(state.parsa.Tag);
+  state.lyricsView.text = LrclibViewText(track);
+  state.extractionStatus = ExtractionStatus::Found;
+  state.caption = ProperCase(state.currentSongKey);
   bool synced = false;
-  const QString failure = services.store.WriteLyrics(state.parsa.Tag, state.kjelde.Text);
+  const QString failure = services.store.WriteLyrics(state.currentSongKey, state.lyricsView.text);
   if (!failure.isEmpty())
     services.messages.Show(failure);
   else if (!track.instrumental && !track.syncedLyrics.trimmed().isEmpty())
-    synced = StoreSyncedLyrics(services, state.parsa.Tag, track.syncedLyrics);
-  state.kjelde.MousePointer = PointerShape::Default;
-  state.menunextres.Enabled = true;
-  state.LrclibSongKey = state.parsa.Tag;
+    synced = StoreSyncedLyrics(services, state.currentSongKey, track.syncedLyrics);
+  state.lyricsView.pointer = PointerShape::Default;
+  state.nextResultItem.enabled = true;
+  state.lrclibSongKey = state.currentSongKey;
   return synced ? LrclibEnd::ShownAndSynced : LrclibEnd::Shown;
 }

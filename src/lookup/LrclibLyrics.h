@@ -14,9 +14,9 @@ enum class LrclibEnd {
 };
 
 // Found: the view shows the lyrics with CR LF line ends (or "[Instrumental]"),
-// parsa.Text "True", the caption the key in ProperCase, the lyrics stored (the
+// extractionStatus Found, the caption the key in ProperCase, the lyrics stored (the
 // synced ones as KEY.lrc beside KEY.mll), the default pointer and Next result
 // enabled. Anything else sends the web search for the song. An answer for
-// another song than parsa.Tag, or one that arrives once something else has
+// another song than currentSongKey, or one that arrives once something else has
 // ended or moved on the lookup, changes nothing.
-LrclibEnd lrclib_Answer(MainState& state, Services& services, const LrclibAnswer& answer);
+LrclibEnd OnLrclibAnswer(MainState& state, Services& services, const LrclibAnswer& answer);

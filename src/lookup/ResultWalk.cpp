@@ -12,7 +12,7 @@
 
 namespace {
 
-// The index written in ResultCursor. Only this program writes the cursor, always
+// The index written in walkStartIndex. Only this program writes the cursor, always
 // as a whole number; should it ever hold anything else, that step fails and is
 // skipped like any failing step of the walk, so the index keeps its starting
 // value and the walk begins at the first entry.
@@ -31,23 +31,23 @@ std::optional<QString> SiteKeyOf(const QString& entry) {
   return entry.mid(firstDot + 1, secondDot < 0 ? -1 : secondDot - firstDot - 1);
 }
 
-bool ExtractionSucceeded(const MainState& state) { return state.parsa.Text == QLatin1String("True"); }
+bool ExtractionSucceeded(const MainState& state) { return state.extractionStatus == ExtractionStatus::Found; }
 
 }  // namespace
 
 void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message) {
-  state.menunextres.Enabled = false;
-  state.kjelde.MousePointer = PointerShape::Default;
-  state.kjelde.Text = message + state.parsa.Tag;
-  state.SongBeforeSearch.clear();
-  state.Caption = QStringLiteral("Cantavo");
+  state.nextResultItem.enabled = false;
+  state.lyricsView.pointer = PointerShape::Default;
+  state.lyricsView.text = message + state.currentSongKey;
+  state.songBeforeSearch.clear();
+  state.caption = QStringLiteral("Cantavo");
 }
 
 void TryNextResult(MainState& state, Services& services) { TryNextResult(state, services, SiteTable()); }
 
 void TryNextResult(MainState& state, Services& services, std::span<const SiteTableRow> siteTable) {
-  const qint64 first = FirstIndex(state.ResultCursor);
-  const qint64 last = qint64(state.resultatlista.ListCount()) - 1;
+  const qint64 first = FirstIndex(state.walkStartIndex);
+  const qint64 last = qint64(state.resultLinks.count()) - 1;
   if (first > last) {
     EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
     return;
@@ -60,20 +60,22 @@ void TryNextResult(MainState& state, Services& services, std::span<const SiteTab
       EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
       return;
     }
-    state.resultatlista.ListIndex = int(i);
+    state.resultLinks.selected = int(i);
     // The last entry only ends the walk; it is selected but never tried.
     if (i == last) {
       EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
       return;
     }
-    if (auto siteKey = SiteKeyOf(state.resultatlista.SelectedText())) state.Text2 = *siteKey;
-    state.menunextres.Enabled = true;
+    if (auto siteKey = SiteKeyOf(state.resultLinks.selectedLink())) state.triedSiteKey = *siteKey;
+    state.nextResultItem.enabled = true;
     for (const SiteTableRow& row : siteTable) {
-      if (state.Text2 == row.siteKey) {
-        // An extractor reports its own failures as "False"; anything that still
+      if (state.triedSiteKey == row.siteKey) {
+        // An extractor reports its own failures as NotFound; anything that still
         // escapes is a failing step, skipped so that the walk goes on.
         try {
           row.extract(state, services);
+          qCDebug(lcWalk) << "entry" << i << "on" << row.siteKey << "gave"
+                          << ExtractionStatusWord(state.extractionStatus);
         } catch (const std::exception& error) {
           qCDebug(lcWalk) << "entry" << i << "failed with an error:" << error.what();
         } catch (...) {
@@ -85,19 +87,19 @@ void TryNextResult(MainState& state, Services& services, std::span<const SiteTab
   }
 }
 
-void menunextres_Click(MainState& state, Services& services) {
+void OnNextResultClicked(MainState& state, Services& services) {
   // LRCLIB's lyrics are one answer, not a list: the next ones come from the web.
-  if (!state.LrclibSongKey.isEmpty() && state.LrclibSongKey == state.parsa.Tag) {
-    SendWebSearch(state, services, state.parsa.Tag);
+  if (!state.lrclibSongKey.isEmpty() && state.lrclibSongKey == state.currentSongKey) {
+    SendWebSearch(state, services, state.currentSongKey);
     return;
   }
-  const ResultList& list = state.resultatlista;
-  if (list.ListIndex + 1 == list.ListCount()) return;
+  const ResultList& list = state.resultLinks;
+  if (list.selected + 1 == list.count()) return;
   // The list belongs to the song whose results page filled it. Walking it on for
   // another song (one shown from the store since, or one whose search is still
   // loading) would show and store that song's lyrics under the wrong name.
-  if (state.parsa.Tag != state.ResultsSongKey) return;
-  state.ResultCursor = QString::number(list.ListIndex + 1);
-  state.parsa.Text = QStringLiteral("False");
+  if (state.currentSongKey != state.resultsSongKey) return;
+  state.walkStartIndex = QString::number(list.selected + 1);
+  state.extractionStatus = ExtractionStatus::NotFound;
   TryNextResult(state, services);
 }

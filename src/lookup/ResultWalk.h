@@ -1,6 +1,6 @@
 #pragma once
 // The result walk: the links of the last results page tried one after another
-// through the site table, until an extractor reports "True" or the list ends.
+// through the site table, until an extractor reports Found or the list ends.
 
 #include "extractors/SiteTable.h"
 
@@ -14,7 +14,7 @@ struct Services;
 inline constexpr QLatin1StringView kNoLyricsFoundOn("No lyrics found on ");
 inline constexpr QLatin1StringView kNoSearchResultsOn("No search results on ");
 
-// Walks resultatlista from ResultCursor on through the site table. Once the
+// Walks resultLinks from walkStartIndex on through the site table. Once the
 // fetcher's Cancellation is cancelled, the walk tries no further entry and
 // ends as a walk without lyrics.
 void TryNextResult(MainState& state, Services& services);
@@ -22,11 +22,11 @@ void TryNextResult(MainState& state, Services& services);
 void TryNextResult(MainState& state, Services& services, std::span<const SiteTableRow> siteTable);
 
 // Ends a walk, or a search, that gave no lyrics: Next result off, default
-// pointer, `message` and the song key in the view, SongBeforeSearch cleared,
+// pointer, `message` and the song key in the view, songBeforeSearch cleared,
 // caption "Cantavo".
 void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message);
 
 // "Next result": resumes the walk after the selected entry, as long as the list
 // still belongs to the current song; after lyrics from LRCLIB, sends the web
 // search for the song instead.
-void menunextres_Click(MainState& state, Services& services);
+void OnNextResultClicked(MainState& state, Services& services);

@@ -8,4 +8,4 @@ struct MainState;
 // Opens the file, shows "Saved as: " + key, then writes the view text of the
 // moment of the click; a failure shows "Could not save " + key + ": " + the
 // reason.
-void menusave_Click(LyricsStore& store, const MainState& state, MessageBox& messages);
+void OnSaveLyricsClicked(LyricsStore& store, const MainState& state, MessageBox& messages);

@@ -3,6 +3,6 @@
 
 struct MainState;
 
-// Enables menusave only when a song is current and the view shows no report of
+// Enables saveLyricsItem only when a song is current and the view shows no report of
 // a search without lyrics.
 void DecideSaveLyrics(MainState& state);

@@ -24,7 +24,7 @@ QString EncodedQueryValue(const QString& text) { return QString::fromLatin1(QUrl
 // on its way stale.
 void DropLrclibRequest(MainState& state, Services& services) {
   if (services.lrclib) services.lrclib->Cancel();
-  state.LrclibSongKey.clear();
+  state.lrclibSongKey.clear();
 }
 
 LookupOutcome ShowStoredLyrics(MainState& state,
@@ -34,34 +34,34 @@ LookupOutcome ShowStoredLyrics(MainState& state,
                                bool fromDialog) {
   const LyricsStore::ReadResult file = LyricsStore::ReadLyricsFile(path);
   if (!file.ok) {
-    state.kjelde.Text = QStringLiteral("Could not read ") + QDir::toNativeSeparators(path) +
-                        QStringLiteral(": ") + file.reason;
+    state.lyricsView.text = QStringLiteral("Could not read ") + QDir::toNativeSeparators(path) +
+                            QStringLiteral(": ") + file.reason;
     return LookupOutcome::NothingDone;
   }
   DropLrclibRequest(state, services);
-  state.kjelde.Text = file.text;
-  state.Caption = fromDialog ? QStringLiteral("Cantavo: ") + ProperCase(songKey) : ProperCase(songKey);
-  if (fromDialog) state.SongBeforeSearch = state.parsa.Tag;
-  state.parsa.Tag = songKey;
+  state.lyricsView.text = file.text;
+  state.caption = fromDialog ? QStringLiteral("Cantavo: ") + ProperCase(songKey) : ProperCase(songKey);
+  if (fromDialog) state.songBeforeSearch = state.currentSongKey;
+  state.currentSongKey = songKey;
   return LookupOutcome::FromStore;
 }
 
 void SendLrclibRequest(MainState& state, Services& services, const QString& songKey) {
-  state.LrclibSongKey.clear();
-  state.parsa.Text.clear();
+  state.lrclibSongKey.clear();
+  state.extractionStatus = ExtractionStatus::Pending;
   services.lrclib->Request(LrclibQueryFor(state, services, songKey));
-  state.parsa.Tag = songKey;
-  state.kjelde.MousePointer = PointerShape::Wait;
+  state.currentSongKey = songKey;
+  state.lyricsView.pointer = PointerShape::Wait;
 }
 }  // namespace
 
 void SendWebSearch(MainState& state, Services& services, const QString& songKey) {
   const QString address = SearchUrlPrefix(services) + EncodedQueryValue(SearchText(songKey));
   DropLrclibRequest(state, services);
-  state.parsa.Text.clear();
-  services.webgoogle.Navigate(address);
-  state.parsa.Tag = songKey;
-  state.kjelde.MousePointer = PointerShape::Wait;
+  state.extractionStatus = ExtractionStatus::Pending;
+  services.browser.Navigate(address);
+  state.currentSongKey = songKey;
+  state.lyricsView.pointer = PointerShape::Wait;
 }
 
 LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, const QString& songKey) {
@@ -69,9 +69,9 @@ LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, con
   query.baseAddress = services.settings.GetSetting(QStringLiteral("LrclibAddress"));
   if (query.baseAddress.trimmed().isEmpty()) query.baseAddress = QString::fromLatin1(kDefaultLrclibAddress);
   query.songKey = songKey;
-  if (state.PlayingTrack.SongKey == songKey) {
-    query.album = state.PlayingTrack.Album;
-    query.durationSeconds = LrclibDurationSeconds(state.PlayingTrack.LengthMicroseconds);
+  if (state.playingTrack.songKey == songKey) {
+    query.album = state.playingTrack.album;
+    query.durationSeconds = LrclibDurationSeconds(state.playingTrack.lengthMicroseconds);
   }
   return query;
 }
@@ -91,9 +91,9 @@ QString SearchText(const QString& songKey) {
 LookupOutcome StartLookup(MainState& state, Services& services, const QString& songKey, bool fromDialog) {
   if (const std::optional<QString> path = services.store.FindLyricsFile(songKey))
     return ShowStoredLyrics(state, services, *path, songKey, fromDialog);
-  if (!state.menuonlinemode.Checked) return LookupOutcome::NothingDone;
-  if (fromDialog) state.SongBeforeSearch = state.parsa.Tag;
-  if (state.menulrclib.Checked && services.lrclib)
+  if (!state.onlineModeItem.checked) return LookupOutcome::NothingDone;
+  if (fromDialog) state.songBeforeSearch = state.currentSongKey;
+  if (state.useLrclibItem.checked && services.lrclib)
     SendLrclibRequest(state, services, songKey);
   else
     SendWebSearch(state, services, songKey);

@@ -19,11 +19,11 @@ QString SearchText(const QString& songKey);
 // when "Use LRCLIB" is on, else the web search, SearchUrlPrefix followed by the
 // search text, percent-encoded as one query value. Either request counts as
 // SearchSent with the same immediate effects. A stored file that cannot be read
-// is reported in the view instead (NothingDone, caption and parsa as they were).
+// is reported in the view instead (NothingDone, caption and extraction status as they were).
 LookupOutcome StartLookup(MainState& state, Services& services, const QString& songKey, bool fromDialog);
 
-// Sends the web search for the song: parsa.Text "", the results page asked
-// for, parsa.Tag the key, the wait pointer. Drops a pending LRCLIB request.
+// Sends the web search for the song: extractionStatus Pending, the results page asked
+// for, currentSongKey the key, the wait pointer. Drops a pending LRCLIB request.
 void SendWebSearch(MainState& state, Services& services, const QString& songKey);
 
 // The LRCLIB request for the song: the base address from the setting

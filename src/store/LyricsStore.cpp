@@ -136,6 +136,6 @@ QString LyricsStore::WriteLyrics(const QString& songKey, const QString& text) {
 }
 
 void LyricsStore::SaveLyrics(const MainState& state, MessageBox& messages) {
-  const QString failure = WriteLyrics(state.parsa.Tag, state.kjelde.Text);
+  const QString failure = WriteLyrics(state.currentSongKey, state.lyricsView.text);
   if (!failure.isEmpty()) messages.Show(failure);
 }

@@ -40,8 +40,8 @@ public:
   // ("Path not found76ww" and the like).
   QString WriteLyrics(const QString& songKey, const QString& text);
 
-  // The automatic save at the end of an extraction: key from parsa.Tag, text
-  // from kjelde; a failure is shown through `messages` and goes no further.
+  // The automatic save at the end of an extraction: key from currentSongKey, text
+  // from lyricsView; a failure is shown through `messages` and goes no further.
   void SaveLyrics(const MainState& state, MessageBox& messages);
 
   // Opens the song's file for writing (the stored one, in whatever letter

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-// The embedded browser that loads the search results page (`webgoogle`).
+// The embedded browser that loads the search results page (`browser`).
 // Navigate returns at once; the page loads in the background. Busy is true
 // from Navigate until the page's completion has been handled. One completion
 // per loaded top-level page is reported through the DocumentComplete handler,

@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 QString CheckedPlayers(const MainState& state) {
   QStringList checked;
   for (const PlayerRow& row : PlayerRows())
-    if ((state.*row.item).Checked) checked.append(row.word);
+    if ((state.*row.item).checked) checked.append(row.word);
   return checked.join(u',');
 }
 
@@ -41,8 +41,8 @@ TEST(OptionsMenu, PlayerItemsShareOneRule) {
     SCOPED_TRACE(std::string(c.before) + " then " + c.clicked);
     TestServices t;
     MainState state;
-    if (*c.before) (state.*Row(c.before).item).Checked = true;
-    PlayerItem_Click(state, t.settings, Row(c.clicked));
+    if (*c.before) (state.*Row(c.before).item).checked = true;
+    OnPlayerItemClicked(state, t.settings, Row(c.clicked));
     EXPECT_EQ(CheckedPlayers(state), QString::fromLatin1(c.after));
     EXPECT_EQ(t.settings.GetSetting(u"Player"_s), QString::fromLatin1(c.written));
   }
@@ -52,7 +52,7 @@ TEST(OptionsMenu, ChosenPlayerComesBackAtTheNextStart) {
   for (const PlayerRow& row : PlayerRows()) {
     TestServices t;
     MainState state;
-    PlayerItem_Click(state, t.settings, row);
+    OnPlayerItemClicked(state, t.settings, row);
     MainState next;
     RestorePlayerChoice(next, t.settings);
     EXPECT_EQ(CheckedPlayers(next), QString(row.word));
@@ -63,31 +63,31 @@ TEST(OptionsMenu, TogglesFlipTheirMarkAndWriteIt) {
   TestServices t;
   RecordingShell shell;
   MainState state;
-  state.menuauto.Checked = true;
-  state.Timer1.Enabled = true;
+  state.detectSongsItem.checked = true;
+  state.pollTimer.enabled = true;
 
-  menuauto_Click(state, t.settings);
-  EXPECT_FALSE(state.menuauto.Checked);
-  EXPECT_FALSE(state.Timer1.Enabled);
+  OnDetectSongsClicked(state, t.settings);
+  EXPECT_FALSE(state.detectSongsItem.checked);
+  EXPECT_FALSE(state.pollTimer.enabled);
   EXPECT_EQ(t.settings.GetSetting(u"Detect"_s), u"False"_s);
-  menuauto_Click(state, t.settings);
-  EXPECT_TRUE(state.menuauto.Checked);
-  EXPECT_TRUE(state.Timer1.Enabled);
+  OnDetectSongsClicked(state, t.settings);
+  EXPECT_TRUE(state.detectSongsItem.checked);
+  EXPECT_TRUE(state.pollTimer.enabled);
   EXPECT_EQ(t.settings.GetSetting(u"Detect"_s), u"True"_s);
 
-  menuonlinemode_Click(state, t.settings);
-  EXPECT_TRUE(state.menuonlinemode.Checked);
+  OnOnlineModeClicked(state, t.settings);
+  EXPECT_TRUE(state.onlineModeItem.checked);
   EXPECT_EQ(t.settings.GetSetting(u"Online"_s), u"True"_s);
-  menuonlinemode_Click(state, t.settings);
-  EXPECT_FALSE(state.menuonlinemode.Checked);
+  OnOnlineModeClicked(state, t.settings);
+  EXPECT_FALSE(state.onlineModeItem.checked);
   EXPECT_EQ(t.settings.GetSetting(u"Online"_s), u"False"_s);
 
-  menuaontop_Click(state, t.settings, shell);
-  EXPECT_TRUE(state.menuaontop.Checked);
+  OnAlwaysOnTopClicked(state, t.settings, shell);
+  EXPECT_TRUE(state.alwaysOnTopItem.checked);
   EXPECT_TRUE(shell.topmost);
   EXPECT_EQ(t.settings.GetSetting(u"OnTop"_s), u"True"_s);
-  menuaontop_Click(state, t.settings, shell);
-  EXPECT_FALSE(state.menuaontop.Checked);
+  OnAlwaysOnTopClicked(state, t.settings, shell);
+  EXPECT_FALSE(state.alwaysOnTopItem.checked);
   EXPECT_FALSE(shell.topmost);
   EXPECT_EQ(t.settings.GetSetting(u"OnTop"_s), u"False"_s);
 }
@@ -98,15 +98,15 @@ TEST(OptionsMenu, LrclibIsOnUnlessStoredFalse) {
     t.settings.SaveSetting(u"UseLrclib"_s, QString::fromLatin1(stored));
     MainState state;
     RestoreLrclib(state, t.settings);
-    EXPECT_EQ(state.menulrclib.Checked, on) << stored;
-    menulrclib_Click(state, t.settings);
+    EXPECT_EQ(state.useLrclibItem.checked, on) << stored;
+    OnUseLrclibClicked(state, t.settings);
     EXPECT_EQ(t.settings.GetSetting(u"UseLrclib"_s), on ? u"False"_s : u"True"_s);
   }
 }
 
 TEST(OptionsMenu, HelpShowsTwelveLinesAboveAllWindows) {
   RecordingShell shell;
-  menutv_Click(shell);
+  OnHelpClicked(shell);
   ASSERT_EQ(shell.informationTitles, QStringList{u"Cantavo 0.8"_s});
   const QStringList lines = shell.informationTexts[0].split(u"\r\n"_s);
   ASSERT_EQ(lines.size(), 12);
@@ -133,30 +133,30 @@ TEST(WindowEvents, RightPressHoldsTheViewAroundTheMenuAndDecidesSaveLyrics) {
   for (const Case& c : cases) {
     RecordingShell shell;
     MainState state;
-    state.parsa.Tag = QString::fromLatin1(c.key);
-    state.kjelde.Text = QString::fromLatin1(c.view);
+    state.currentSongKey = QString::fromLatin1(c.key);
+    state.lyricsView.text = QString::fromLatin1(c.view);
     bool enabledWhileOpen = !c.saveEnabled;
-    shell.chooseFromMenu = [&] { enabledWhileOpen = state.menusave.Enabled; };
-    kjelde_MouseDown(state, MouseButton::Right, shell);
+    shell.chooseFromMenu = [&] { enabledWhileOpen = state.saveLyricsItem.enabled; };
+    OnLyricsViewMouseDown(state, MouseButton::Right, shell);
     EXPECT_EQ(enabledWhileOpen, c.saveEnabled) << c.view;
     EXPECT_EQ(shell.calls, (QStringList{u"hold"_s, u"menu"_s, u"let go"_s}));
   }
   RecordingShell shell;
   MainState state;
-  kjelde_MouseDown(state, MouseButton::Left, shell);
+  OnLyricsViewMouseDown(state, MouseButton::Left, shell);
   EXPECT_TRUE(shell.calls.isEmpty());
 }
 
 TEST(WindowEvents, MinimizingHidesOnlyWithATrayIcon) {
   RecordingShell withoutTray;
-  Form_Resize(true, withoutTray);
+  OnResized(true, withoutTray);
   EXPECT_TRUE(withoutTray.calls.isEmpty());
 
   RecordingShell withTray;
   withTray.trayAvailable = true;
   withTray.AddTrayIcon();
-  Form_Resize(false, withTray);
-  Form_Resize(true, withTray);
+  OnResized(false, withTray);
+  OnResized(true, withTray);
   EXPECT_EQ(withTray.calls, (QStringList{u"tray"_s, u"hide"_s}));
 }
 
@@ -169,9 +169,9 @@ TEST(WindowEvents, UnloadWritesTheFrameInTwipsInOrder) {
                     {GeometryKey::Left, 1500.0f},
                     {GeometryKey::Width, 6030.0f},
                     {GeometryKey::Height, 7875.0f}};
-  Form_QueryUnload(shell);
+  OnCloseRequested(shell);
   EXPECT_FALSE(shell.trayIcon);
-  Form_Unload(t.settings, shell);
+  OnShutDown(t.settings, shell);
   QFile file(t.dir.path() + u"/Cantavo.conf"_s);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray text = file.readAll();

@@ -13,13 +13,13 @@ class SearchDialogTest : public ::testing::Test {
 protected:
   TestServices t;
   MainState state;
-  sok::Form form;
+  SearchForm form;
   FormPlacement dialog{0, 0, 3585, 1575};
   const FormPlacement mainWindow{1000, 2000, 9180, 10020};
 
   void SetUp() override {
-    state.Timer1.Enabled = true;
-    state.menuonlinemode.Checked = false;
+    state.pollTimer.enabled = true;
+    state.onlineModeItem.checked = false;
   }
 
   void Store(const QString& songKey, const QString& lyrics) {
@@ -27,83 +27,83 @@ protected:
   }
 
   void Load() {
-    sok::Form_Load(form, state, dialog, mainWindow);
-    sok::txtSearch_GotFocus(form);
+    OnSearchDialogOpened(form, state, dialog, mainWindow);
+    OnSearchTextFocused(form);
   }
 };
 
 TEST_F(SearchDialogTest, LoadStopsThePollCentresTheDialogAndProposesTheCurrentSong) {
-  state.parsa.Tag = QStringLiteral("metallica - one");
+  state.currentSongKey = QStringLiteral("metallica - one");
   Load();
-  EXPECT_TRUE(form.SavedTimerEnabled);
-  EXPECT_FALSE(state.Timer1.Enabled);
+  EXPECT_TRUE(form.pollWasEnabled);
+  EXPECT_FALSE(state.pollTimer.enabled);
   EXPECT_EQ(dialog.Left, 1000 + (9180 - 3585) / 2.0f);
   EXPECT_EQ(dialog.Top, 2000 + (10020 - 1575) / 2.0f);
-  EXPECT_EQ(form.txtSearch, QStringLiteral("metallica - one"));
-  EXPECT_EQ(form.SelStart, 0);
-  EXPECT_EQ(form.SelLength, 15);
+  EXPECT_EQ(form.searchText, QStringLiteral("metallica - one"));
+  EXPECT_EQ(form.selectionStart, 0);
+  EXPECT_EQ(form.selectionLength, 15);
 }
 
 TEST_F(SearchDialogTest, WithoutACurrentSongTheBoxIsEmptyAndSearchDoesNothing) {
   Load();
-  EXPECT_EQ(form.txtSearch, QString());
-  EXPECT_EQ(form.SelLength, 0);
-  state.menuonlinemode.Checked = true;
-  sok::cmdSearch_Click(form, state, t.services);
-  EXPECT_FALSE(form.Unloaded);
-  EXPECT_FALSE(state.Timer1.Enabled);
+  EXPECT_EQ(form.searchText, QString());
+  EXPECT_EQ(form.selectionLength, 0);
+  state.onlineModeItem.checked = true;
+  OnSearchClicked(form, state, t.services);
+  EXPECT_FALSE(form.closing);
+  EXPECT_FALSE(state.pollTimer.enabled);
   EXPECT_TRUE(t.browser.navigated.isEmpty());
-  EXPECT_EQ(state.Caption, QStringLiteral("Cantavo"));
+  EXPECT_EQ(state.caption, QStringLiteral("Cantavo"));
 }
 
 TEST_F(SearchDialogTest, AStoredSongIsShownWithTheDialogCaptionAndTheDialogCloses) {
   Store(QStringLiteral("ac/dc - back in black"), QStringLiteral("Back in black\r\nI hit the sack"));
-  state.parsa.Tag = QStringLiteral("previous - song");
+  state.currentSongKey = QStringLiteral("previous - song");
   Load();
-  form.txtSearch = QStringLiteral("ac/dc - back in black");
-  sok::cmdSearch_Click(form, state, t.services);
-  EXPECT_TRUE(form.Unloaded);
-  EXPECT_TRUE(state.Timer1.Enabled);
-  EXPECT_EQ(state.kjelde.Text, QStringLiteral("Back in black\r\nI hit the sack\r\n"));
-  EXPECT_EQ(state.Caption, QStringLiteral("Cantavo: Ac/dc - Back In Black"));
-  EXPECT_EQ(state.parsa.Tag, QStringLiteral("ac/dc - back in black"));
-  EXPECT_EQ(state.SongBeforeSearch, QStringLiteral("previous - song"));
+  form.searchText = QStringLiteral("ac/dc - back in black");
+  OnSearchClicked(form, state, t.services);
+  EXPECT_TRUE(form.closing);
+  EXPECT_TRUE(state.pollTimer.enabled);
+  EXPECT_EQ(state.lyricsView.text, QStringLiteral("Back in black\r\nI hit the sack\r\n"));
+  EXPECT_EQ(state.caption, QStringLiteral("Cantavo: Ac/dc - Back In Black"));
+  EXPECT_EQ(state.currentSongKey, QStringLiteral("ac/dc - back in black"));
+  EXPECT_EQ(state.songBeforeSearch, QStringLiteral("previous - song"));
 }
 
 TEST_F(SearchDialogTest, ASearchSentOnlineClosesTheDialog) {
-  state.menuonlinemode.Checked = true;
+  state.onlineModeItem.checked = true;
   Load();
-  form.txtSearch = QStringLiteral("metallica - one");
-  sok::cmdSearch_Click(form, state, t.services);
-  EXPECT_TRUE(form.Unloaded);
-  EXPECT_TRUE(state.Timer1.Enabled);
+  form.searchText = QStringLiteral("metallica - one");
+  OnSearchClicked(form, state, t.services);
+  EXPECT_TRUE(form.closing);
+  EXPECT_TRUE(state.pollTimer.enabled);
   ASSERT_EQ(t.browser.navigated.size(), 1);
   EXPECT_TRUE(t.browser.navigated[0].endsWith(QStringLiteral("metallica%20one%20lyrics")));
-  EXPECT_EQ(state.parsa.Tag, QStringLiteral("metallica - one"));
+  EXPECT_EQ(state.currentSongKey, QStringLiteral("metallica - one"));
 }
 
 TEST_F(SearchDialogTest, OfflineWithNothingStoredTheDialogStaysOpenAndNothingChanges) {
-  state.parsa.Tag = QStringLiteral("previous - song");
-  state.kjelde.Text = QStringLiteral("previous lyrics\r\n");
-  state.Caption = QStringLiteral("Previous - Song");
+  state.currentSongKey = QStringLiteral("previous - song");
+  state.lyricsView.text = QStringLiteral("previous lyrics\r\n");
+  state.caption = QStringLiteral("Previous - Song");
   Load();
-  form.txtSearch = QStringLiteral("unknown - song");
-  sok::cmdSearch_Click(form, state, t.services);
-  EXPECT_FALSE(form.Unloaded);
-  EXPECT_FALSE(state.Timer1.Enabled);
-  EXPECT_EQ(state.parsa.Tag, QStringLiteral("previous - song"));
-  EXPECT_EQ(state.kjelde.Text, QStringLiteral("previous lyrics\r\n"));
-  EXPECT_EQ(state.Caption, QStringLiteral("Previous - Song"));
-  EXPECT_EQ(state.SongBeforeSearch, QString());
+  form.searchText = QStringLiteral("unknown - song");
+  OnSearchClicked(form, state, t.services);
+  EXPECT_FALSE(form.closing);
+  EXPECT_FALSE(state.pollTimer.enabled);
+  EXPECT_EQ(state.currentSongKey, QStringLiteral("previous - song"));
+  EXPECT_EQ(state.lyricsView.text, QStringLiteral("previous lyrics\r\n"));
+  EXPECT_EQ(state.caption, QStringLiteral("Previous - Song"));
+  EXPECT_EQ(state.songBeforeSearch, QString());
   EXPECT_TRUE(t.browser.navigated.isEmpty());
   EXPECT_TRUE(t.messages.shown.isEmpty());
 
   // The user corrects the key and tries again in the same dialog.
   Store(QStringLiteral("known - song"), QStringLiteral("Words"));
-  form.txtSearch = QStringLiteral("known - song");
-  sok::cmdSearch_Click(form, state, t.services);
-  EXPECT_TRUE(form.Unloaded);
-  EXPECT_TRUE(state.Timer1.Enabled);
+  form.searchText = QStringLiteral("known - song");
+  OnSearchClicked(form, state, t.services);
+  EXPECT_TRUE(form.closing);
+  EXPECT_TRUE(state.pollTimer.enabled);
 }
 
 // Every way out puts the poll back as it was when the dialog opened.
@@ -114,25 +114,25 @@ class SearchDialogWayOutTest : public SearchDialogTest,
 
 TEST_P(SearchDialogWayOutTest, PutsThePollBackAsItWas) {
   const auto [way, detecting] = GetParam();
-  state.Timer1.Enabled = detecting;
+  state.pollTimer.enabled = detecting;
   Store(QStringLiteral("known - song"), QStringLiteral("Words"));
   Load();
-  form.txtSearch = QStringLiteral("known - song");
+  form.searchText = QStringLiteral("known - song");
   switch (way) {
     case WayOut::Search:
-      sok::cmdSearch_Click(form, state, t.services);
+      OnSearchClicked(form, state, t.services);
       break;
     case WayOut::Cancel:
-      sok::cmdCancle_Click(form, state);
+      OnCancelClicked(form, state);
       break;
     case WayOut::Frame:
       break;
   }
-  sok::Form_QueryUnload(form, state);
-  EXPECT_TRUE(form.Unloaded);
-  EXPECT_EQ(state.Timer1.Enabled, detecting);
+  OnSearchDialogClosing(form, state);
+  EXPECT_TRUE(form.closing);
+  EXPECT_EQ(state.pollTimer.enabled, detecting);
   // Only Search looks the song up.
-  EXPECT_EQ(state.parsa.Tag, way == WayOut::Search ? QStringLiteral("known - song") : QString());
+  EXPECT_EQ(state.currentSongKey, way == WayOut::Search ? QStringLiteral("known - song") : QString());
 }
 
 std::string WayOutName(const ::testing::TestParamInfo<std::tuple<WayOut, bool>>& info) {

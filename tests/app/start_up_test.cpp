@@ -62,12 +62,12 @@ const StartUpCase kCases[] = {
      .message = u"ERRORType mismatch 13444"_s},
 };
 
-bool Checked(const MainState& state, const char* player) {
+bool checked(const MainState& state, const char* player) {
   const QString name = QString::fromLatin1(player);
-  if (name == "Winamp"_L1) return state.menuwinamp.Checked;
-  if (name == "WMP"_L1) return state.menuwmp.Checked;
-  if (name == "XMPlay"_L1) return state.menuxmplay.Checked;
-  return state.menumpris.Checked;
+  if (name == "Winamp"_L1) return state.winampItem.checked;
+  if (name == "WMP"_L1) return state.wmpItem.checked;
+  if (name == "XMPlay"_L1) return state.xmplayItem.checked;
+  return state.mprisItem.checked;
 }
 
 TEST(StartUp, SettingsAreReadByTheirRules) {
@@ -80,23 +80,23 @@ TEST(StartUp, SettingsAreReadByTheirRules) {
     RecordingShell shell;
     MainState state;
 
-    EXPECT_EQ(Form_Load(state, t.services, shell), StartUpOutcome::ShowWindow);
+    EXPECT_EQ(OnStartUp(state, t.services, shell), StartUpOutcome::ShowWindow);
 
     EXPECT_EQ(shell.Geometry(GeometryKey::Top), c.top);
     EXPECT_EQ(shell.Geometry(GeometryKey::Left), c.left);
     EXPECT_EQ(shell.Geometry(GeometryKey::Width), c.width);
     EXPECT_EQ(shell.Geometry(GeometryKey::Height), c.height);
     for (const char* player : {"Winamp", "WMP", "XMPlay", "MPRIS"})
-      EXPECT_EQ(Checked(state, player), c.checkedPlayer && QByteArray(player) == c.checkedPlayer) << player;
-    EXPECT_EQ(state.menuaontop.Checked, c.onTopMark);
+      EXPECT_EQ(checked(state, player), c.checkedPlayer && QByteArray(player) == c.checkedPlayer) << player;
+    EXPECT_EQ(state.alwaysOnTopItem.checked, c.onTopMark);
     const bool placed = shell.calls.contains(u"topmost"_s) || shell.calls.contains(u"not topmost"_s);
     EXPECT_EQ(placed, c.placedOnTop.has_value());
     if (c.placedOnTop) {
       EXPECT_EQ(shell.topmost, *c.placedOnTop);
     }
-    EXPECT_EQ(state.menuonlinemode.Checked, c.online);
-    EXPECT_EQ(state.menuauto.Checked, c.detect);
-    EXPECT_EQ(state.Timer1.Enabled, c.detect);
+    EXPECT_EQ(state.onlineModeItem.checked, c.online);
+    EXPECT_EQ(state.detectSongsItem.checked, c.detect);
+    EXPECT_EQ(state.pollTimer.enabled, c.detect);
     EXPECT_EQ(t.messages.shown, c.message.isEmpty() ? QStringList() : QStringList{c.message});
     for (const auto& [key, value] : c.written)
       EXPECT_EQ(t.settings.GetSetting(key), value) << key.toStdString();
@@ -107,7 +107,7 @@ TEST(StartUp, StepsRunInOrderAndTheFirstRunIsGreetedOnce) {
   TestServices t;
   RecordingShell shell;
   MainState state;
-  Form_Load(state, t.services, shell);
+  OnStartUp(state, t.services, shell);
   EXPECT_EQ(shell.calls, (QStringList{u"information"_s, u"tray"_s, u"geometry Top"_s, u"geometry Left"_s,
                                       u"geometry Width"_s, u"geometry Height"_s}));
   EXPECT_EQ(shell.informationTitles, QStringList{u"Cantavo - First time run-info"_s});
@@ -117,7 +117,7 @@ TEST(StartUp, StepsRunInOrderAndTheFirstRunIsGreetedOnce) {
 
   RecordingShell again;
   MainState next;
-  Form_Load(next, t.services, again);
+  OnStartUp(next, t.services, again);
   EXPECT_FALSE(again.calls.contains(u"information"_s));
 }
 
@@ -129,9 +129,9 @@ TEST(StartUp, DetectionPollsOnceAtOnce) {
   t.windows.SetWindow(u"XMPLAY-MAIN"_s, u"Artist - Song"_s);
   RecordingShell shell;
   MainState state;
-  Form_Load(state, t.services, shell);
-  EXPECT_EQ(state.Label2, u"Artist - Song"_s);
-  EXPECT_TRUE(state.Timer1.Enabled);
+  OnStartUp(state, t.services, shell);
+  EXPECT_EQ(state.lastPlayerSong, u"Artist - Song"_s);
+  EXPECT_TRUE(state.pollTimer.enabled);
 }
 
 TEST(StartUp, SecondCopyEndsWithoutWritingAnything) {
@@ -139,7 +139,7 @@ TEST(StartUp, SecondCopyEndsWithoutWritingAnything) {
   RecordingShell shell;
   shell.previousInstance = true;
   MainState state;
-  EXPECT_EQ(Form_Load(state, t.services, shell), StartUpOutcome::EndProgram);
+  EXPECT_EQ(OnStartUp(state, t.services, shell), StartUpOutcome::EndProgram);
   EXPECT_EQ(t.messages.shown, QStringList{u"Cantavo is already running."_s});
   EXPECT_EQ(shell.calls, QStringList{u"forward"_s});
   EXPECT_FALSE(QFile::exists(t.dir.path() + u"/Cantavo.conf"_s));
@@ -153,7 +153,7 @@ TEST(StartUp, LyricsFolderIsMadeWithItsParentsUnlessTheNameIsTaken) {
     Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows};
     RecordingShell shell;
     MainState state;
-    Form_Load(state, services, shell);
+    OnStartUp(state, services, shell);
     EXPECT_TRUE(QFileInfo(store.Folder()).isDir());
     EXPECT_TRUE(t.messages.shown.isEmpty());
   }
@@ -168,7 +168,7 @@ TEST(StartUp, LyricsFolderIsMadeWithItsParentsUnlessTheNameIsTaken) {
     Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows};
     RecordingShell shell;
     MainState state;
-    Form_Load(state, services, shell);
+    OnStartUp(state, services, shell);
     EXPECT_TRUE(QFileInfo(file.fileName()).isFile());
     EXPECT_TRUE(t.messages.shown.isEmpty());
     EXPECT_TRUE(shell.calls.contains(u"geometry Height"_s));
@@ -184,10 +184,10 @@ TEST(StartUp, LyricsFolderIsMadeWithItsParentsUnlessTheNameIsTaken) {
     Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows};
     RecordingShell shell;
     MainState state;
-    Form_Load(state, services, shell);
+    OnStartUp(state, services, shell);
     EXPECT_EQ(t.messages.shown, QStringList{u"ERRORPath/File access error 75444"_s});
     EXPECT_TRUE(shell.calls.isEmpty());
-    EXPECT_FALSE(state.menuonlinemode.Checked);
+    EXPECT_FALSE(state.onlineModeItem.checked);
   }
 }
 

@@ -16,9 +16,9 @@ using namespace std::chrono_literals;
 
 MainState WithSelectedLink(const QString& address) {
   MainState state;
-  state.resultatlista.entries = {address};
-  state.resultatlista.ListIndex = 0;
-  state.kjelde.Text = u"before"_s;
+  state.resultLinks.entries = {address};
+  state.resultLinks.selected = 0;
+  state.lyricsView.text = u"before"_s;
   return state;
 }
 
@@ -36,14 +36,14 @@ protected:
 TEST_F(WaitingPageFetcherTest, PageArrivesInTheViewOnTheUiThread) {
   MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
   EXPECT_TRUE(fetcher.FetchResultPage(state));
-  EXPECT_TRUE(state.kjelde.Text.contains(u"A plain page for the download tests."_s))
-      << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.lyricsView.text.contains(u"A plain page for the download tests."_s))
+      << state.lyricsView.text.toStdString();
   EXPECT_EQ(waits, 1);
   EXPECT_EQ(waitsEnded, 1);
 
   MainState failed = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/__status/404"_s));
   EXPECT_FALSE(fetcher.FetchResultPage(failed));
-  EXPECT_EQ(failed.kjelde.Text, u"before"_s);
+  EXPECT_EQ(failed.lyricsView.text, u"before"_s);
 }
 
 TEST_F(WaitingPageFetcherTest, EventsAreDeliveredWhileTheDownloadWaitsAndCancelEndsItAtOnce) {
@@ -59,7 +59,7 @@ TEST_F(WaitingPageFetcherTest, EventsAreDeliveredWhileTheDownloadWaitsAndCancelE
   EXPECT_FALSE(fetcher.FetchResultPage(state));
   EXPECT_GE(ticks, 5);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-  EXPECT_EQ(state.kjelde.Text, u"before"_s);
+  EXPECT_EQ(state.lyricsView.text, u"before"_s);
 
   // Every fetch after that fails without reaching the server.
   MainState later = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));

@@ -50,8 +50,8 @@ protected:
 
   // Selects the one result entry, the page `path` of the faults.test host, and fetches it.
   bool Fetch(const QString& path) {
-    state.resultatlista.entries = {web.UrlFor("faults.test", path)};
-    state.resultatlista.ListIndex = 0;
+    state.resultLinks.entries = {web.UrlFor("faults.test", path)};
+    state.resultLinks.selected = 0;
     return fetcher.FetchResultPage(state);
   }
 
@@ -59,9 +59,9 @@ protected:
 };
 
 TEST_F(PageFetchTest, PutsThePageIntoTheViewAndWritesNoFile) {
-  state.kjelde.Text = QStringLiteral("before");
+  state.lyricsView.text = QStringLiteral("before");
   EXPECT_TRUE(Fetch("/plain.html"));
-  EXPECT_EQ(state.kjelde.Text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
+  EXPECT_EQ(state.lyricsView.text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
@@ -76,27 +76,27 @@ TEST_F(PageFetchTest, AFailedDownloadLeavesTheViewAsItWas) {
   for (const char* path : {"/__status/404", "/__status/500", "/no-such-page.html", "/__redirect-loop",
                            "/__stall", "/__reset", "/__huge/1001", "/__huge-unsized/1001", "/to-file.html"}) {
     SCOPED_TRACE(path);
-    state.kjelde.Text = QStringLiteral("before");
+    state.lyricsView.text = QStringLiteral("before");
     bool downloaded = true;
     EXPECT_NO_THROW(downloaded = Fetch(QString::fromLatin1(path)));
     EXPECT_FALSE(downloaded);
-    EXPECT_EQ(state.kjelde.Text, "before");
+    EXPECT_EQ(state.lyricsView.text, "before");
     EXPECT_EQ(LeftBehind(), QStringList());
   }
 }
 
 TEST_F(PageFetchTest, WithoutASelectedEntryNothingIsDownloaded) {
-  state.resultatlista.entries = {web.UrlFor("faults.test", "/plain.html")};
-  state.resultatlista.ListIndex = -1;
+  state.resultLinks.entries = {web.UrlFor("faults.test", "/plain.html")};
+  state.resultLinks.selected = -1;
   EXPECT_FALSE(fetcher.FetchResultPage(state));
-  EXPECT_EQ(state.kjelde.Text, QString());
+  EXPECT_EQ(state.lyricsView.text, QString());
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
 TEST_F(PageFetchTest, AZeroBytePageEmptiesTheView) {
-  state.kjelde.Text = QStringLiteral("before");
+  state.lyricsView.text = QStringLiteral("before");
   EXPECT_TRUE(Fetch("/empty.html"));
-  EXPECT_EQ(state.kjelde.Text, QString());
+  EXPECT_EQ(state.lyricsView.text, QString());
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
@@ -113,7 +113,7 @@ TEST_F(PageFetchTest, DecodesThePageByItsCharacterSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_TRUE(Fetch(QString::fromLatin1(c.path)));
-    EXPECT_TRUE(state.kjelde.Text.contains(c.expected)) << state.kjelde.Text.toStdString();
+    EXPECT_TRUE(state.lyricsView.text.contains(c.expected)) << state.lyricsView.text.toStdString();
     EXPECT_EQ(LeftBehind(), QStringList());
   }
 }
@@ -121,14 +121,14 @@ TEST_F(PageFetchTest, DecodesThePageByItsCharacterSet) {
 TEST_F(PageFetchTest, TwoFetchesInARowShowTheSecondPage) {
   EXPECT_TRUE(Fetch("/plain.html"));
   EXPECT_TRUE(Fetch("/utf8.html"));
-  EXPECT_EQ(state.kjelde.Text, QString::fromUtf8(FixtureWebBytes("faults.test/utf8.html")));
+  EXPECT_EQ(state.lyricsView.text, QString::fromUtf8(FixtureWebBytes("faults.test/utf8.html")));
   EXPECT_EQ(LeftBehind(), QStringList());
 }
 
 TEST_F(PageFetchTest, NeedsNoTemporaryFolder) {
   const ScopedEnv missing("TMPDIR", (tempFolder.path() + "/missing").toLocal8Bit());
   EXPECT_TRUE(Fetch("/plain.html"));
-  EXPECT_EQ(state.kjelde.Text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
+  EXPECT_EQ(state.lyricsView.text, QString::fromLatin1(FixtureWebBytes("faults.test/plain.html")));
 }
 
 }  // namespace

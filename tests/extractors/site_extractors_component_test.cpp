@@ -28,10 +28,10 @@ protected:
   MainState state;
 
   void Extract(SiteExtractor extract, const QString& address, const QString& songKey) {
-    state.resultatlista.entries = {address};
-    state.resultatlista.ListIndex = 0;
-    state.parsa.Tag = songKey;
-    state.kjelde.MousePointer = PointerShape::Wait;
+    state.resultLinks.entries = {address};
+    state.resultLinks.selected = 0;
+    state.currentSongKey = songKey;
+    state.lyricsView.pointer = PointerShape::Wait;
     extract(state, services);
   }
 
@@ -45,8 +45,8 @@ TEST_F(DownloadedPage, EverySiteExtractsTheLyricsOfItsPage) {
   for (const SitePage& site : kSitePages) {
     SCOPED_TRACE(site.siteKey);
     Extract(ExtractorOf(site.siteKey), QString::fromLatin1(site.address), QString::fromUtf8(site.songKey));
-    EXPECT_EQ(state.parsa.Text, "True");
-    EXPECT_EQ(state.kjelde.Text, ViewText(site.lyrics));
+    EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+    EXPECT_EQ(state.lyricsView.text, ViewText(site.lyrics));
     EXPECT_EQ(StoredFile(QString::fromUtf8(site.songKey)),
               (ViewText(site.lyrics) + QStringLiteral("\r\n")).toUtf8());
   }
@@ -57,10 +57,10 @@ TEST_F(DownloadedPage, EverySiteExtractsTheLyricsOfItsPage) {
 TEST_F(DownloadedPage, APageTheServerDoesNotHaveIsNoLyricsEvenForTheWholePage) {
   Extract(ExtractAzLyrics, QStringLiteral("http://www.azlyrics.com/lyrics/nobody/nothing.html"),
           QStringLiteral("nobody - nothing"));
-  EXPECT_EQ(state.parsa.Text, "False");
-  EXPECT_EQ(state.kjelde.Text, "");
-  EXPECT_EQ(state.Caption, "Cantavo");
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::NotFound);
+  EXPECT_EQ(state.lyricsView.text, "");
+  EXPECT_EQ(state.caption, "Cantavo");
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
   EXPECT_FALSE(QFile::exists(test.store.LyricsFilePath(QStringLiteral("nobody - nothing"))));
 }
 
@@ -86,9 +86,9 @@ TEST_F(DownloadedPage, APageThatArrivesWithoutLyricsIsNoLyrics) {
     SCOPED_TRACE(c.name);
     state = MainState();
     Extract(c.extract, QString::fromLatin1(c.address), songKey);
-    EXPECT_EQ(state.parsa.Text, "False");
-    EXPECT_EQ(state.Caption, "Cantavo");
-    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+    EXPECT_EQ(state.extractionStatus, ExtractionStatus::NotFound);
+    EXPECT_EQ(state.caption, "Cantavo");
+    EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
     EXPECT_FALSE(QFile::exists(test.store.LyricsFilePath(songKey)));
   }
 }

@@ -27,18 +27,18 @@ QString FixturePage(const char* address) {
 }
 
 // One extractor call as the result walk makes it: the entry selected, the
-// song key in parsa.Tag, the wait pointer of a running search showing.
+// song key in currentSongKey, the wait pointer of a running search showing.
 class ExtractorCall {
 public:
   void Serve(const QString& address, const QString& page) { test_.fetcher.pages.insert(address, page); }
   void FailWithAnError(const QString& address) { test_.fetcher.erring.append(address); }
 
   const MainState& Call(SiteExtractor extract, const QString& address, const QString& songKey) {
-    state_.resultatlista.entries = {address};
-    state_.resultatlista.ListIndex = 0;
-    state_.parsa.Tag = songKey;
-    state_.kjelde.Text = QStringLiteral("the lyrics shown before");
-    state_.kjelde.MousePointer = PointerShape::Wait;
+    state_.resultLinks.entries = {address};
+    state_.resultLinks.selected = 0;
+    state_.currentSongKey = songKey;
+    state_.lyricsView.text = QStringLiteral("the lyrics shown before");
+    state_.lyricsView.pointer = PointerShape::Wait;
     extract(state_, test_.services);
     return state_;
   }
@@ -60,19 +60,19 @@ void ExpectSuccess(const ExtractorCall& call,
                    const QString& lyrics,
                    const char* songKey,
                    const char* caption) {
-  EXPECT_EQ(state.parsa.Text, "True");
-  EXPECT_EQ(state.kjelde.Text, lyrics);
-  EXPECT_EQ(state.Caption, QString::fromUtf8(caption));
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_EQ(state.lyricsView.text, lyrics);
+  EXPECT_EQ(state.caption, QString::fromUtf8(caption));
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
   EXPECT_EQ(call.StoredFile(QString::fromUtf8(songKey)), (lyrics + QStringLiteral("\r\n")).toUtf8());
   EXPECT_TRUE(call.MessagesShown().isEmpty());
 }
 
 // A failure reports "False" and touches neither the caption, the store nor the pointer.
 void ExpectFailure(const ExtractorCall& call, const MainState& state) {
-  EXPECT_EQ(state.parsa.Text, "False");
-  EXPECT_EQ(state.Caption, "Cantavo");
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::NotFound);
+  EXPECT_EQ(state.caption, "Cantavo");
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
   EXPECT_TRUE(call.NothingStored());
 }
 
@@ -135,7 +135,7 @@ TEST_P(CuttingSite, FailsWithoutItsEndMarkerAndKeepsThePageItSearched) {
   const MainState& state = call.Call(ExtractorOf(site.siteKey), address, QString::fromUtf8(site.songKey));
 
   ExpectFailure(call, state);
-  EXPECT_EQ(state.kjelde.Text,
+  EXPECT_EQ(state.lyricsView.text,
             site.markers == SearchesRenderedText ? HtmlDocument::RenderInnerText(page) : page);
 }
 
@@ -176,7 +176,7 @@ TEST(SiteExtractors, AFailedDownloadFailsOnEverySite) {
     const MainState& state = call.Call(row.extract, QStringLiteral("http://www.unreachable.test/page.html"),
                                        QStringLiteral("a - b"));
     ExpectFailure(call, state);
-    EXPECT_EQ(state.kjelde.Text, "");
+    EXPECT_EQ(state.lyricsView.text, "");
   }
 }
 
@@ -244,20 +244,20 @@ TEST_F(Sing365, FailsWhenTheFirstCutHoldsNoFiveLineEndsInARowAndKeepsThatCut) {
       CallOn(changed.replace(QStringLiteral("<br><br><br><br>"), QStringLiteral("<br>")));
 
   ExpectFailure(call, state);
-  EXPECT_EQ(state.kjelde.Text, ViewText("\n"
-                                        "\n"
-                                        "Kestrel Avenue - Moonlit Harbor Lyrics\n"
-                                        "\n"
-                                        "The ferry lights go out at ten\n"
-                                        "And café chairs are stacked again\n"
-                                        "We count the boats that never came\n"
-                                        "\n"
-                                        "Oh moonlit harbor, call my name\n"
-                                        "Oh moonlit harbor, all the same\n"
-                                        "\n"
-                                        "\n"
-                                        "Ringtones for this song: text KESTREL to 55555\n"
-                                        "\n"));
+  EXPECT_EQ(state.lyricsView.text, ViewText("\n"
+                                            "\n"
+                                            "Kestrel Avenue - Moonlit Harbor Lyrics\n"
+                                            "\n"
+                                            "The ferry lights go out at ten\n"
+                                            "And café chairs are stacked again\n"
+                                            "We count the boats that never came\n"
+                                            "\n"
+                                            "Oh moonlit harbor, call my name\n"
+                                            "Oh moonlit harbor, all the same\n"
+                                            "\n"
+                                            "\n"
+                                            "Ringtones for this song: text KESTREL to 55555\n"
+                                            "\n"));
 }
 
 TEST_F(Sing365, WithoutTheTitleLineSecondCutStartsAtPositionSeven) {

@@ -65,19 +65,18 @@ protected:
   LookupTest() {
     TestApplication();
     QDir().mkpath(store.Folder());
-    state.menuonlinemode.Checked = true;
+    state.onlineModeItem.checked = true;
     // Wired as the window wires its browser.
     browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
-      webgoogle_DocumentComplete(state, services, source, address);
+      OnResultsPageComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler(
-        [this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { OnResultsPageFailed(state); });
   }
 
   // Starts the lookup as the poll does and waits until the results page has been handled.
   void LookUp(const QString& songKey) {
     ASSERT_EQ(StartLookup(state, services, songKey, false), LookupOutcome::SearchSent);
-    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+    EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
     ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
   }
 
@@ -98,32 +97,32 @@ protected:
 TEST_F(LookupTest, WalkPassesFailingLinksShowsAndStoresLyricsAndNextResultMovesOn) {
   LookUp(kSong);
 
-  ASSERT_EQ(state.resultatlista.ListCount(), kEntries);
-  EXPECT_EQ(state.resultatlista.ListIndex, kFirstGoodEntry);
-  EXPECT_EQ(state.resultatlista.SelectedText(), kFirstGood);
-  EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s))
-      << state.kjelde.Text.toStdString();
-  EXPECT_EQ(state.Caption, ProperCase(kSong));
-  EXPECT_EQ(state.Caption, u"Cedar And Smoke - Winter Ledger"_s);
-  EXPECT_TRUE(state.menunextres.Enabled);
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-  EXPECT_EQ(StoredText(kSong), state.kjelde.Text + u"\r\n"_s);
+  ASSERT_EQ(state.resultLinks.count(), kEntries);
+  EXPECT_EQ(state.resultLinks.selected, kFirstGoodEntry);
+  EXPECT_EQ(state.resultLinks.selectedLink(), kFirstGood);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_TRUE(state.lyricsView.text.startsWith(u"Write it in the winter ledger,"_s))
+      << state.lyricsView.text.toStdString();
+  EXPECT_EQ(state.caption, ProperCase(kSong));
+  EXPECT_EQ(state.caption, u"Cedar And Smoke - Winter Ledger"_s);
+  EXPECT_TRUE(state.nextResultItem.enabled);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+  EXPECT_EQ(StoredText(kSong), state.lyricsView.text + u"\r\n"_s);
   EXPECT_TRUE(messages.shown.isEmpty());
 
-  menunextres_Click(state, services);
-  EXPECT_EQ(state.resultatlista.SelectedText(), kSecondGood);
-  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Every window on the northbound train"_s))
-      << state.kjelde.Text.toStdString();
-  EXPECT_TRUE(state.menunextres.Enabled);
-  EXPECT_EQ(StoredText(kSong), state.kjelde.Text + u"\r\n"_s);
+  OnNextResultClicked(state, services);
+  EXPECT_EQ(state.resultLinks.selectedLink(), kSecondGood);
+  EXPECT_TRUE(state.lyricsView.text.startsWith(u"Every window on the northbound train"_s))
+      << state.lyricsView.text.toStdString();
+  EXPECT_TRUE(state.nextResultItem.enabled);
+  EXPECT_EQ(StoredText(kSong), state.lyricsView.text + u"\r\n"_s);
 
   // The engine's last link only ends the walk.
-  menunextres_Click(state, services);
-  EXPECT_EQ(state.resultatlista.ListIndex, kEntries - 1);
-  EXPECT_EQ(state.kjelde.Text, u"No lyrics found on "_s + kSong);
-  EXPECT_FALSE(state.menunextres.Enabled);
-  EXPECT_EQ(state.Caption, u"Cantavo"_s);
+  OnNextResultClicked(state, services);
+  EXPECT_EQ(state.resultLinks.selected, kEntries - 1);
+  EXPECT_EQ(state.lyricsView.text, u"No lyrics found on "_s + kSong);
+  EXPECT_FALSE(state.nextResultItem.enabled);
+  EXPECT_EQ(state.caption, u"Cantavo"_s);
 }
 
 // Each site of this results page sends the headers of a page and then
@@ -136,10 +135,10 @@ TEST_F(LookupTest, TheWalkEndsAtTheLookupsDeadlineAndStoresNothing) {
   LookUp(song);
 
   EXPECT_LT(CancelToken::Clock::now() - start, 25s);
-  EXPECT_EQ(state.resultatlista.ListIndex, 2);  // the first stalling site, cut off at the deadline
-  EXPECT_EQ(state.parsa.Text, u"False"_s);
-  EXPECT_EQ(state.kjelde.Text, u"No lyrics found on "_s + song);
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+  EXPECT_EQ(state.resultLinks.selected, 2);  // the first stalling site, cut off at the deadline
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::NotFound);
+  EXPECT_EQ(state.lyricsView.text, u"No lyrics found on "_s + song);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
   EXPECT_EQ(StoredText(song), u"(not stored)"_s);
 }
 
@@ -148,21 +147,21 @@ TEST_F(LookupTest, TheWalkPassesPagesThatArriveWithoutLyrics) {
   const QString song = u"blank pages - late bloom"_s;
   LookUp(song);
 
-  EXPECT_EQ(state.resultatlista.SelectedText(),
+  EXPECT_EQ(state.resultLinks.selectedLink(),
             u"http://www.azlyrics.com/lyrics/foxgloveradio/staticbloom.html"_s);
-  EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_TRUE(state.kjelde.Text.contains(u"Static bloom on the kitchen screen,"_s))
-      << state.kjelde.Text.toStdString();
-  EXPECT_EQ(StoredText(song), state.kjelde.Text + u"\r\n"_s);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_TRUE(state.lyricsView.text.contains(u"Static bloom on the kitchen screen,"_s))
+      << state.lyricsView.text.toStdString();
+  EXPECT_EQ(StoredText(song), state.lyricsView.text + u"\r\n"_s);
 }
 
 TEST_F(LookupTest, SearchWhoseResultsPageFailsShowsNoSearchResults) {
   LookUp(u"nobody - nothing at all"_s);
 
-  EXPECT_EQ(state.kjelde.Text, u"No search results on nobody - nothing at all"_s);
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-  EXPECT_FALSE(state.menunextres.Enabled);
-  EXPECT_EQ(state.Caption, u"Cantavo"_s);
+  EXPECT_EQ(state.lyricsView.text, u"No search results on nobody - nothing at all"_s);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+  EXPECT_FALSE(state.nextResultItem.enabled);
+  EXPECT_EQ(state.caption, u"Cantavo"_s);
   EXPECT_EQ(StoredText(u"nobody - nothing at all"_s), u"(not stored)"_s);
 }
 

@@ -50,12 +50,11 @@ protected:
     TestApplication();
     QDir().mkpath(store.Folder());
     settings.SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
-    state.menuonlinemode.Checked = true;
+    state.onlineModeItem.checked = true;
     browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
-      webgoogle_DocumentComplete(state, services, source, address);
+      OnResultsPageComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler(
-        [this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { OnResultsPageFailed(state); });
   }
 
   // Looks the song up as the poll does; the time until the walk was over.
@@ -92,11 +91,11 @@ protected:
 };
 
 void ExpectFound(const MainState& state, const QString& songKey) {
-  EXPECT_EQ(state.resultatlista.SelectedText(), kLyricsPage);
-  EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_EQ(state.kjelde.Text, kLyrics);
-  EXPECT_EQ(state.Caption, songKey);
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+  EXPECT_EQ(state.resultLinks.selectedLink(), kLyricsPage);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_EQ(state.lyricsView.text, kLyrics);
+  EXPECT_EQ(state.caption, songKey);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
 }
 
 // Stalls with and without headers, a reset, a 500, a redirect loop, a body
@@ -106,7 +105,7 @@ TEST_F(LookupFaultsTest, TheWalkPassesEveryFaultOfASiteAndFindsThePageAfterThem)
   const QString song = u"Faulty Sites - Every Fault"_s;
   LookUp(song);
   ExpectFound(state, song);
-  EXPECT_EQ(state.resultatlista.ListIndex, 8);
+  EXPECT_EQ(state.resultLinks.selected, 8);
   EXPECT_EQ(StoredFiles(), QStringList{song + u".mll"_s});
   EXPECT_EQ(StoredBytes(song + u".mll"_s), (kLyrics + u"\r\n"_s).toUtf8());
   EXPECT_TRUE(messages.shown.isEmpty());
@@ -132,9 +131,9 @@ TEST_F(LookupFaultsTest, AResultsPageThatNeverFinishesOrFailsEndsAsNoSearchResul
     // The search address is the host, then "/pda?...": the fault mode takes the rest as its own.
     settings.SaveSetting(u"SearchHost"_s, web.UrlFor(u"faults.test"_s, fault).mid(7));
     LookUp(song);
-    EXPECT_EQ(state.kjelde.Text, u"No search results on "_s + song);
-    EXPECT_EQ(state.Caption, u"Cantavo"_s);
-    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
+    EXPECT_EQ(state.lyricsView.text, u"No search results on "_s + song);
+    EXPECT_EQ(state.caption, u"Cantavo"_s);
+    EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
     EXPECT_EQ(StoredFiles(), QStringList());
   }
 
@@ -170,8 +169,8 @@ protected:
 TEST_F(HugeResultsPageTest, TheWalkTakesAllTenThousandLinksAndFindsThePageBehindThem) {
   const QString song = u"Many Links - Ten Thousand"_s;
   LookUp(song);
-  EXPECT_EQ(state.resultatlista.ListCount(), kLinks + 1);
-  EXPECT_EQ(state.resultatlista.ListIndex, kLinks - 1);
+  EXPECT_EQ(state.resultLinks.count(), kLinks + 1);
+  EXPECT_EQ(state.resultLinks.selected, kLinks - 1);
   ExpectFound(state, song);
   EXPECT_EQ(StoredFiles(), QStringList{song + u".mll"_s});
 }

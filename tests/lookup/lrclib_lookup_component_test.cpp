@@ -95,43 +95,42 @@ protected:
   LrclibRoadTest() {
     TestApplication();
     QDir().mkpath(store.Folder());
-    state.menuonlinemode.Checked = true;
-    state.menulrclib.Checked = true;
+    state.onlineModeItem.checked = true;
+    state.useLrclibItem.checked = true;
     // Wired as the window wires them.
     browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
-      webgoogle_DocumentComplete(state, services, source, address);
+      OnResultsPageComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler(
-        [this](const QString&, const QString&) { webgoogle_NavigateError(state); });
+    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { OnResultsPageFailed(state); });
     lrclib.SetAnswerHandler([this](const LrclibAnswer& answer) {
       answers.append(answer);
-      ends.append(lrclib_Answer(state, services, answer));
+      ends.append(OnLrclibAnswer(state, services, answer));
     });
   }
 
   // Starts the lookup as the poll does, checks its immediate effects, and waits
   // until LRCLIB and any web search it led to have been handled.
   void LookUp(const QString& songKey) {
-    const QString shown = state.kjelde.Text;
-    const QString caption = state.Caption;
+    const QString shown = state.lyricsView.text;
+    const QString caption = state.caption;
     ASSERT_EQ(StartLookup(state, services, songKey, false), LookupOutcome::SearchSent);
-    EXPECT_EQ(state.parsa.Text, QString());
-    EXPECT_EQ(state.parsa.Tag, songKey);
-    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
-    EXPECT_EQ(state.kjelde.Text, shown);
-    EXPECT_EQ(state.Caption, caption);
+    EXPECT_EQ(state.extractionStatus, ExtractionStatus::Pending);
+    EXPECT_EQ(state.currentSongKey, songKey);
+    EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
+    EXPECT_EQ(state.lyricsView.text, shown);
+    EXPECT_EQ(state.caption, caption);
     EXPECT_TRUE(lrclib.Pending());
     EXPECT_FALSE(browser.Busy());
     ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !browser.Busy(); }));
   }
 
   void ExpectShownFromLrclib(const QString& songKey, const QString& text, const QString& caption) {
-    EXPECT_EQ(state.kjelde.Text, text);
-    EXPECT_EQ(state.parsa.Text, u"True"_s);
-    EXPECT_EQ(state.parsa.Tag, songKey);
-    EXPECT_EQ(state.Caption, caption);
-    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-    EXPECT_TRUE(state.menunextres.Enabled);
+    EXPECT_EQ(state.lyricsView.text, text);
+    EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+    EXPECT_EQ(state.currentSongKey, songKey);
+    EXPECT_EQ(state.caption, caption);
+    EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+    EXPECT_TRUE(state.nextResultItem.enabled);
     EXPECT_EQ(StoredFile(songKey, u".mll"_s), text + u"\r\n"_s);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
   }
@@ -155,7 +154,7 @@ protected:
 };
 
 TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch) {
-  state.kjelde.Text = u"previous lyrics"_s;
+  state.lyricsView.text = u"previous lyrics"_s;
   LookUp(kPlain);
 
   ASSERT_EQ(ends, QList{LrclibEnd::Shown});
@@ -169,18 +168,18 @@ TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch)
       << requests[0][u"client"_s].toString().toStdString();
 
   // No results page is served for this song: the web search ends at once.
-  menunextres_Click(state, services);
-  EXPECT_EQ(state.parsa.Text, QString());
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);
+  OnNextResultClicked(state, services);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Pending);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
   EXPECT_TRUE(browser.Busy());
   ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
-  EXPECT_EQ(state.kjelde.Text, u"No search results on "_s + kPlain);
+  EXPECT_EQ(state.lyricsView.text, u"No search results on "_s + kPlain);
   EXPECT_EQ(LrclibRequests(web).size(), 1);
 }
 
 TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
   // The MPRIS player's song, read by the poll: its album and length go along.
-  state.menumpris.Checked = true;
+  state.mprisItem.checked = true;
   mpris.players = {{u"org.mpris.MediaPlayer2.fake"_s,
                     u":1.7"_s,
                     u"Playing"_s,
@@ -189,7 +188,7 @@ TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
                     u"Meridian Lines"_s,
                     214'300'000}};
   PollPlayer(state, services);
-  ASSERT_EQ(state.parsa.Tag, u"Lanterns of Avel - Quiet Meridian"_s);
+  ASSERT_EQ(state.currentSongKey, u"Lanterns of Avel - Quiet Meridian"_s);
   ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending(); }));
   ASSERT_EQ(ends, QList{LrclibEnd::Shown});
 
@@ -224,23 +223,23 @@ TEST_F(LrclibRoadTest, NearMissesAreRefusedAndTheWebSearchFindsTheLyrics) {
   ASSERT_EQ(ends, QList{LrclibEnd::WebSearchSent});
   EXPECT_EQ(answers[0].outcome, Outcome::NotFound);
   EXPECT_EQ(LrclibRequests(web).size(), 2);
-  EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s))
-      << state.kjelde.Text.toStdString();
-  EXPECT_EQ(state.Text2, u"lyricsondemand"_s);
-  EXPECT_EQ(StoredFile(kNearMiss, u".mll"_s), state.kjelde.Text + u"\r\n"_s);
-  EXPECT_TRUE(state.LrclibSongKey.isEmpty());
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_TRUE(state.lyricsView.text.startsWith(u"Write it in the winter ledger,"_s))
+      << state.lyricsView.text.toStdString();
+  EXPECT_EQ(state.triedSiteKey, u"lyricsondemand"_s);
+  EXPECT_EQ(StoredFile(kNearMiss, u".mll"_s), state.lyricsView.text + u"\r\n"_s);
+  EXPECT_TRUE(state.lrclibSongKey.isEmpty());
 }
 
 // The web search that follows LRCLIB's refusal must not record the song itself.
 TEST_F(LrclibRoadTest, ASearchFromTheDialogRecordsThePreviousSongOnce) {
-  state.parsa.Tag = u"previous - song"_s;
+  state.currentSongKey = u"previous - song"_s;
   ASSERT_EQ(StartLookup(state, services, kNearMiss, true), LookupOutcome::SearchSent);
-  EXPECT_EQ(state.SongBeforeSearch, u"previous - song"_s);
+  EXPECT_EQ(state.songBeforeSearch, u"previous - song"_s);
   ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !browser.Busy(); }));
   EXPECT_EQ(ends, QList{LrclibEnd::WebSearchSent});
-  EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_EQ(state.SongBeforeSearch, u"previous - song"_s);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_EQ(state.songBeforeSearch, u"previous - song"_s);
 }
 
 TEST_F(LrclibRoadTest, InstrumentalIsShownAndStoredSoItIsNotLookedUpAgain) {
@@ -248,9 +247,9 @@ TEST_F(LrclibRoadTest, InstrumentalIsShownAndStoredSoItIsNotLookedUpAgain) {
   ASSERT_EQ(ends, QList{LrclibEnd::Shown});
   ExpectShownFromLrclib(kInstrumental, u"[Instrumental]"_s, u"Ostrel Quartet - Hollow Stairs"_s);
 
-  state.parsa.Tag = u"some - other song"_s;
+  state.currentSongKey = u"some - other song"_s;
   EXPECT_EQ(StartLookup(state, services, kInstrumental, false), LookupOutcome::FromStore);
-  EXPECT_EQ(state.kjelde.Text, u"[Instrumental]\r\n"_s);
+  EXPECT_EQ(state.lyricsView.text, u"[Instrumental]\r\n"_s);
   EXPECT_FALSE(lrclib.Pending());
   EXPECT_EQ(LrclibRequests(web).size(), 1);
 }
@@ -277,9 +276,9 @@ TEST_F(LrclibRoadTest, ASyncedFileThatCannotBeWrittenIsReportedAndTheLyricsStayS
 
   ASSERT_EQ(ends, QList{LrclibEnd::Shown});
   EXPECT_EQ(messages.shown, QStringList{u"Path/File access error75ww"_s});
-  EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-  EXPECT_EQ(StoredFile(kSynced, u".mll"_s), state.kjelde.Text + u"\r\n"_s);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+  EXPECT_EQ(StoredFile(kSynced, u".mll"_s), state.lyricsView.text + u"\r\n"_s);
 }
 
 TEST_F(LrclibRoadTest, EachFailureSendsTheWebSearchWithinItsTimeOut) {
@@ -306,7 +305,7 @@ TEST_F(LrclibRoadTest, EachFailureSendsTheWebSearchWithinItsTimeOut) {
     // One request's whole time-out at most (the stall), and the web search's answer.
     EXPECT_LT(clock.elapsed(), (TestLimits().totalTimeout + 2s).count());
     // No results page is served for these songs: the web search ends at once.
-    EXPECT_EQ(state.kjelde.Text, u"No search results on "_s + c.songKey);
+    EXPECT_EQ(state.lyricsView.text, u"No search results on "_s + c.songKey);
     EXPECT_EQ(StoredFile(c.songKey, u".mll"_s), u"(not stored)"_s);
   }
 }
@@ -318,30 +317,30 @@ TEST_F(LrclibRoadTest, AnAnswerForASongNoLongerLookedUpChangesNothing) {
   ASSERT_EQ(StartLookup(state, services, u"stored - song"_s, false), LookupOutcome::FromStore);
   SpinFor(1500ms);
   EXPECT_TRUE(ends.isEmpty());
-  EXPECT_EQ(state.kjelde.Text, u"stored lyrics\r\n"_s);
-  EXPECT_EQ(state.parsa.Tag, u"stored - song"_s);
+  EXPECT_EQ(state.lyricsView.text, u"stored lyrics\r\n"_s);
+  EXPECT_EQ(state.currentSongKey, u"stored - song"_s);
 
   // Another song found by LRCLIB while the slow answer is on its way.
   ASSERT_EQ(StartLookup(state, services, kSlow, false), LookupOutcome::SearchSent);
   LookUp(kPlain);
   SpinFor(1000ms);
   EXPECT_EQ(ends, QList{LrclibEnd::Shown});
-  EXPECT_EQ(state.kjelde.Text, kPlainText);
+  EXPECT_EQ(state.lyricsView.text, kPlainText);
   EXPECT_EQ(StoredFile(kSlow, u".mll"_s), u"(not stored)"_s);
 
   // Even an answer that did get through is dropped when it names another song.
   const MainState before = state;
   LrclibAnswer late{kSlow, Outcome::Found, {}, {}, {}};
   late.track.plainLyrics = u"The late train's lyrics"_s;
-  state.parsa.Text.clear();
-  EXPECT_EQ(lrclib_Answer(state, services, late), LrclibEnd::Ignored);
-  EXPECT_EQ(state.kjelde.Text, before.kjelde.Text);
-  EXPECT_EQ(state.Caption, before.Caption);
+  state.extractionStatus = ExtractionStatus::Pending;
+  EXPECT_EQ(OnLrclibAnswer(state, services, late), LrclibEnd::Ignored);
+  EXPECT_EQ(state.lyricsView.text, before.lyricsView.text);
+  EXPECT_EQ(state.caption, before.caption);
   EXPECT_FALSE(browser.Busy());
 }
 
 TEST_F(LrclibRoadTest, OnlineModeOffSendsNothing) {
-  state.menuonlinemode.Checked = false;
+  state.onlineModeItem.checked = false;
   EXPECT_EQ(StartLookup(state, services, kPlain, false), LookupOutcome::NothingDone);
   EXPECT_FALSE(lrclib.Pending());
   EXPECT_FALSE(browser.Busy());
@@ -351,13 +350,13 @@ TEST_F(LrclibRoadTest, OnlineModeOffSendsNothing) {
 }
 
 TEST_F(LrclibRoadTest, UseLrclibOffGoesStraightToTheWebSearch) {
-  state.menulrclib.Checked = false;
+  state.useLrclibItem.checked = false;
   ASSERT_EQ(StartLookup(state, services, kNearMiss, false), LookupOutcome::SearchSent);
   EXPECT_FALSE(lrclib.Pending());
   EXPECT_TRUE(browser.Busy());
   ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
-  EXPECT_TRUE(state.kjelde.Text.startsWith(u"Write it in the winter ledger,"_s))
-      << state.kjelde.Text.toStdString();
+  EXPECT_TRUE(state.lyricsView.text.startsWith(u"Write it in the winter ledger,"_s))
+      << state.lyricsView.text.toStdString();
   EXPECT_TRUE(LrclibRequests(web).isEmpty());
   EXPECT_TRUE(ends.isEmpty());
 }

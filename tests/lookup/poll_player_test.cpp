@@ -93,7 +93,7 @@ const PollCase kCases[] = {
      .winampTitle = "1. A - B - Winamp",
      .currentKey = "X",
      .expectedLabel2 = kNotFound},
-    {.name = "empty title, current key and SongBeforeSearch both set",
+    {.name = "empty title, current key and songBeforeSearch both set",
      .wmp = true,
      .wmpTitle = "",
      .label2 = "A - B",
@@ -107,7 +107,7 @@ const PollCase kCases[] = {
      .currentKey = "",
      .songBeforeSearch = "Y",
      .expectedLabel2 = ""},
-    {.name = "empty title, no SongBeforeSearch",
+    {.name = "empty title, no songBeforeSearch",
      .wmp = true,
      .wmpTitle = "",
      .currentKey = "X",
@@ -125,26 +125,26 @@ TEST(PollPlayer, DecidesWhetherTheSongNeedsALookup) {
     if (c.xmplayTitle) t.windows.SetWindow(QStringLiteral("XMPLAY-MAIN"), *c.xmplayTitle);
 
     MainState state;
-    state.menuwinamp.Checked = c.winamp;
-    state.menuwmp.Checked = c.wmp;
-    state.menuxmplay.Checked = c.xmplay;
-    state.menuonlinemode.Checked = true;  // so that a lookup shows as a search sent
-    state.Label2 = c.label2;
-    state.parsa.Tag = c.currentKey;
-    state.SongBeforeSearch = c.songBeforeSearch;
+    state.winampItem.checked = c.winamp;
+    state.wmpItem.checked = c.wmp;
+    state.xmplayItem.checked = c.xmplay;
+    state.onlineModeItem.checked = true;  // so that a lookup shows as a search sent
+    state.lastPlayerSong = c.label2;
+    state.currentSongKey = c.currentKey;
+    state.songBeforeSearch = c.songBeforeSearch;
 
     PollPlayer(state, t.services);
 
-    EXPECT_EQ(state.Label2, c.expectedLabel2);
-    EXPECT_TRUE(state.Timer1.Enabled);
-    EXPECT_EQ(state.SongBeforeSearch, c.songBeforeSearch);
+    EXPECT_EQ(state.lastPlayerSong, c.expectedLabel2);
+    EXPECT_TRUE(state.pollTimer.enabled);
+    EXPECT_EQ(state.songBeforeSearch, c.songBeforeSearch);
     if (c.expectedLookup) {
       ASSERT_EQ(t.browser.navigated.size(), 1);
       EXPECT_TRUE(t.browser.navigated[0].startsWith(SearchUrlPrefix(t.services)));
-      EXPECT_EQ(state.parsa.Tag, *c.expectedLookup);
+      EXPECT_EQ(state.currentSongKey, *c.expectedLookup);
     } else {
       EXPECT_TRUE(t.browser.navigated.isEmpty()) << t.browser.navigated.join(u'\n').toStdString();
-      EXPECT_EQ(state.parsa.Tag, c.currentKey);
+      EXPECT_EQ(state.currentSongKey, c.currentKey);
     }
   }
 }
@@ -153,15 +153,15 @@ TEST(PollPlayer, TimerTickPolls) {
   TestServices t;
   t.windows.SetWindow(QStringLiteral("XMPLAY-MAIN"), QStringLiteral("Metallica - One"));
   MainState state;
-  state.menuxmplay.Checked = true;
-  state.menuonlinemode.Checked = true;
-  state.Timer1.Enabled = true;
+  state.xmplayItem.checked = true;
+  state.onlineModeItem.checked = true;
+  state.pollTimer.enabled = true;
 
-  Timer1_Timer(state, t.services);
+  OnPollTick(state, t.services);
 
-  EXPECT_EQ(state.parsa.Tag, "Metallica - One");
+  EXPECT_EQ(state.currentSongKey, "Metallica - One");
   EXPECT_EQ(t.browser.navigated.size(), 1);
-  EXPECT_TRUE(state.Timer1.Enabled);
+  EXPECT_TRUE(state.pollTimer.enabled);
 }
 
 TEST(PollPlayer, StoredSongIsShownFromTheStoreWithOnlineModeOff) {
@@ -169,13 +169,13 @@ TEST(PollPlayer, StoredSongIsShownFromTheStoreWithOnlineModeOff) {
   ASSERT_TRUE(t.store.WriteLyrics(QStringLiteral("Metallica - One"), QStringLiteral("Lyrics")).isEmpty());
   t.windows.SetWindow(QStringLiteral("Winamp v1.x"), QStringLiteral("12. Metallica - One - Winamp"));
   MainState state;
-  state.menuwinamp.Checked = true;
+  state.winampItem.checked = true;
 
   PollPlayer(state, t.services);
 
-  EXPECT_EQ(state.kjelde.Text, "Lyrics\r\n");
-  EXPECT_EQ(state.parsa.Tag, "Metallica - One");
-  EXPECT_EQ(state.Caption, "Metallica - One");
+  EXPECT_EQ(state.lyricsView.text, "Lyrics\r\n");
+  EXPECT_EQ(state.currentSongKey, "Metallica - One");
+  EXPECT_EQ(state.caption, "Metallica - One");
   EXPECT_TRUE(t.browser.navigated.isEmpty());
 }
 
@@ -188,7 +188,7 @@ struct MprisPollCase {
   QString currentKey{};
   QString expectedLabel2{};
   bool expectLookup = false;
-  bool expectTrack = false;  // PlayingTrack holds the bus player's details
+  bool expectTrack = false;  // playingTrack holds the bus player's details
   int expectedBusReads = 1;
 };
 
@@ -249,32 +249,32 @@ TEST(PollPlayer, ReadsTheBusPlayerAfterTheWindowPlayers) {
     t.mpris.players = {player};
 
     MainState state;
-    state.menuwinamp.Checked = c.winamp;
-    state.menumpris.Checked = c.mpris;
-    state.menuonlinemode.Checked = true;
-    state.Label2 = QStringLiteral("old");
-    state.parsa.Tag = c.currentKey;
+    state.winampItem.checked = c.winamp;
+    state.mprisItem.checked = c.mpris;
+    state.onlineModeItem.checked = true;
+    state.lastPlayerSong = QStringLiteral("old");
+    state.currentSongKey = c.currentKey;
     // Details left from an earlier song, which must not outlive it.
     const PlayingTrackDetails stale{QStringLiteral("old"), QStringLiteral("Old Album"), 1};
-    state.PlayingTrack = stale;
+    state.playingTrack = stale;
 
     PollPlayer(state, t.services);
 
-    EXPECT_EQ(state.Label2, c.expectedLabel2);
+    EXPECT_EQ(state.lastPlayerSong, c.expectedLabel2);
     EXPECT_EQ(t.mpris.reads, c.expectedBusReads);
     EXPECT_EQ(t.browser.navigated.size(), c.expectLookup ? 1 : 0);
     if (c.expectTrack) {
-      EXPECT_EQ(state.PlayingTrack.SongKey, "Cedar Ash - Winter Ledger");
-      EXPECT_EQ(state.PlayingTrack.Album, "Smoke");
-      EXPECT_EQ(state.PlayingTrack.LengthMicroseconds, 215000000);
+      EXPECT_EQ(state.playingTrack.songKey, "Cedar Ash - Winter Ledger");
+      EXPECT_EQ(state.playingTrack.album, "Smoke");
+      EXPECT_EQ(state.playingTrack.lengthMicroseconds, 215000000);
     } else if (c.busy) {
-      EXPECT_EQ(state.PlayingTrack.SongKey, stale.SongKey);
+      EXPECT_EQ(state.playingTrack.songKey, stale.songKey);
     } else {
-      EXPECT_EQ(state.PlayingTrack.SongKey, "");
-      EXPECT_EQ(state.PlayingTrack.Album, "");
-      EXPECT_EQ(state.PlayingTrack.LengthMicroseconds, 0);
+      EXPECT_EQ(state.playingTrack.songKey, "");
+      EXPECT_EQ(state.playingTrack.album, "");
+      EXPECT_EQ(state.playingTrack.lengthMicroseconds, 0);
     }
-    EXPECT_TRUE(state.Timer1.Enabled);
+    EXPECT_TRUE(state.pollTimer.enabled);
   }
 }
 

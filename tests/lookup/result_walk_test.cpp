@@ -19,14 +19,14 @@ using namespace Qt::Literals::StringLiterals;
 struct Call {
   int row;
   int entry;
-  QString statusOnEntry;
+  ExtractionStatus statusOnEntry;
   bool operator==(const Call&) const = default;
 };
 
 // The behaviour of the recording extractors, set per test.
 struct Script {
   std::vector<Call> calls;
-  QSet<int> succeedOn;  // entries on which an extractor reports "True"
+  QSet<int> succeedOn;  // entries on which an extractor reports Found
   QSet<int> throwOn;    // entries on which an extractor lets an error escape
   QSet<int> cancelOn;   // entries during whose fetch the walk is cancelled
 };
@@ -34,12 +34,13 @@ Script script;
 
 template <int Row>
 void Record(MainState& state, Services& services) {
-  const int entry = state.resultatlista.ListIndex;
-  script.calls.push_back({Row, entry, state.parsa.Text});
+  const int entry = state.resultLinks.selected;
+  script.calls.push_back({Row, entry, state.extractionStatus});
   if (script.cancelOn.contains(entry)) services.fetcher.Cancellation().Cancel();
   if (script.throwOn.contains(entry)) throw std::runtime_error("escaped");
-  state.kjelde.Text = u"page of entry %1"_s.arg(entry);
-  state.parsa.Text = script.succeedOn.contains(entry) ? u"True"_s : u"False"_s;
+  state.lyricsView.text = u"page of entry %1"_s.arg(entry);
+  state.extractionStatus =
+      script.succeedOn.contains(entry) ? ExtractionStatus::Found : ExtractionStatus::NotFound;
 }
 
 constexpr SiteTableRow kTable[] = {
@@ -52,11 +53,11 @@ constexpr SiteTableRow kTable[] = {
 // A search for "metallica - one" whose results page has just filled the list.
 MainState SearchInProgress() {
   MainState state;
-  state.parsa.Tag = u"metallica - one"_s;
-  state.ResultsSongKey = state.parsa.Tag;
-  state.kjelde.MousePointer = PointerShape::Wait;
-  state.SongBeforeSearch = u"earlier - song"_s;
-  state.Caption = u"Caption Before"_s;
+  state.currentSongKey = u"metallica - one"_s;
+  state.resultsSongKey = state.currentSongKey;
+  state.lyricsView.pointer = PointerShape::Wait;
+  state.songBeforeSearch = u"earlier - song"_s;
+  state.caption = u"caption Before"_s;
   return state;
 }
 
@@ -65,17 +66,17 @@ protected:
   ResultWalkTest() { script = {}; }
 
   void Walk(QStringList entries, const QString& cursor = u"0"_s) {
-    state.resultatlista.entries = std::move(entries);
-    state.ResultCursor = cursor;
+    state.resultLinks.entries = std::move(entries);
+    state.walkStartIndex = cursor;
     TryNextResult(state, services.services, kTable);
   }
 
   void ExpectNoLyricsEnd() const {
-    EXPECT_FALSE(state.menunextres.Enabled);
-    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-    EXPECT_EQ(state.kjelde.Text, u"No lyrics found on metallica - one"_s);
-    EXPECT_EQ(state.SongBeforeSearch, u""_s);
-    EXPECT_EQ(state.Caption, u"Cantavo"_s);
+    EXPECT_FALSE(state.nextResultItem.enabled);
+    EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+    EXPECT_EQ(state.lyricsView.text, u"No lyrics found on metallica - one"_s);
+    EXPECT_EQ(state.songBeforeSearch, u""_s);
+    EXPECT_EQ(state.caption, u"Cantavo"_s);
   }
 
   TestServices services;
@@ -84,168 +85,93 @@ protected:
 
 struct WalkCase {
   const char* name;
-  QStringList entries;
-  QString cursor;
-  QString statusBefore;
-  QString text2Before;
-  QSet<int> succeedOn;
-  QSet<int> throwOn;
-  std::vector<Call> calls;  // in order
-  int selected;
-  QString text2After;
-  bool found;
+  QStringList links;
+  QString cursor = u"0"_s;
+  ExtractionStatus statusBefore = ExtractionStatus::Pending;
+  QString siteKeyBefore{};
+  QSet<int> succeedOn{};
+  QSet<int> throwOn{};
+  std::vector<Call> calls{};  // in order
+  int selected = -1;
+  QString siteKeyAfter{};
+  bool found = false;
 };
 
 const QString kEngine = u"http://www.engine.test/pda?start=20"_s;
 
 std::vector<WalkCase> WalkCases() {
   return {
-      {"one entry is selected and only ends the walk",
-       {u"http://www.azlyrics.com/a.html"_s},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {},
-       {},
-       {},
-       0,
-       u""_s,
-       false},
-      {"empty list ends at once with nothing selected",
-       {},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {},
-       {},
-       {},
-       -1,
-       u""_s,
-       false},
-      {"lyricscafe at index 3 fails and entry 4 is never tried",
-       {kEngine, u"http://a.b"_s, u"http://www.sing365.com/x"_s, u"http://www.lyricscafe.com/y"_s,
-        u"http://www.azlyrics.com/z"_s},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {},
-       {},
-       {{0, 2, u""_s}, {2, 3, u"False"_s}},
-       4,
-       u"lyricscafe"_s,
-       false},
-      {"lyricscafe at index 3 succeeds and stays selected",
-       {kEngine, u"http://a.b"_s, u"http://www.sing365.com/x"_s, u"http://www.lyricscafe.com/y"_s,
-        u"http://www.azlyrics.com/z"_s},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {3},
-       {},
-       {{0, 2, u""_s}, {2, 3, u"False"_s}},
-       3,
-       u"lyricscafe"_s,
-       true},
-      {"an entry without a dot reuses the key before it",
-       {u"http://www.azlyrics.com/a"_s, u"nodot"_s, u"http://www.engine.test/"_s},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {},
-       {},
-       {{1, 0, u""_s}, {1, 1, u"False"_s}},
-       2,
-       u"azlyrics"_s,
-       false},
-      {"the first entry without a dot keeps the key of an earlier walk",
-       {u"nodot"_s, u"x"_s},
-       u"0"_s,
-       u""_s,
-       u"rare-lyrics"_s,
-       {0},
-       {},
-       {{3, 0, u""_s}},
-       0,
-       u"rare-lyrics"_s,
-       true},
-      {"a dot at the end gives an empty key",
-       {u"http://www.sing365.com/"_s, u"http://host."_s, u"end"_s},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {},
-       {},
-       {{0, 0, u""_s}},
-       2,
-       u""_s,
-       false},
-      {"the key is the second piece, whatever follows it",
-       {u"http://www.sing365.co.uk/d"_s, u"end"_s},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {},
-       {},
-       {{0, 0, u""_s}},
-       1,
-       u"sing365"_s,
-       false},
-      {"a walk entered with \"True\" stops on its first entry without running an extractor",
-       {u"http://www.azlyrics.com/a"_s, u"http://www.sing365.com/b"_s, u"end"_s},
-       u"0"_s,
-       u"True"_s,
-       u""_s,
-       {},
-       {},
-       {},
-       0,
-       u"azlyrics"_s,
-       true},
-      {"the walk starts at the cursor",
-       {u"http://www.sing365.com/a"_s, u"http://www.sing365.com/b"_s, u"http://www.azlyrics.com/c"_s,
-        u"end"_s},
-       u"2"_s,
-       u"False"_s,
-       u""_s,
-       {},
-       {},
-       {{1, 2, u"False"_s}},
-       3,
-       u"azlyrics"_s,
-       false},
-      {"a cursor past the list ends at once",
-       {u"http://www.sing365.com/a"_s, u"end"_s},
-       u"2"_s,
-       u"False"_s,
-       u""_s,
-       {},
-       {},
-       {},
-       -1,
-       u""_s,
-       false},
-      {"a cursor that is no number starts at the first entry",
-       {u"http://www.sing365.com/a"_s, u"end"_s},
-       u"x"_s,
-       u""_s,
-       u""_s,
-       {},
-       {},
-       {{0, 0, u""_s}},
-       1,
-       u"sing365"_s,
-       false},
-      {"an error escaping an extractor is skipped and the walk goes on",
-       {u"http://www.sing365.com/a"_s, u"http://www.azlyrics.com/b"_s, u"end"_s},
-       u"0"_s,
-       u""_s,
-       u""_s,
-       {},
-       {0},
-       {{0, 0, u""_s}, {1, 1, u""_s}},
-       2,
-       u"azlyrics"_s,
-       false},
+      {.name = "one entry is selected and only ends the walk",
+       .links = {u"http://www.azlyrics.com/a.html"_s},
+       .selected = 0},
+      {.name = "empty list ends at once with nothing selected", .links = {}},
+      {.name = "lyricscafe at index 3 fails and entry 4 is never tried",
+       .links = {kEngine, u"http://a.b"_s, u"http://www.sing365.com/x"_s, u"http://www.lyricscafe.com/y"_s,
+                 u"http://www.azlyrics.com/z"_s},
+       .calls = {{0, 2, ExtractionStatus::Pending}, {2, 3, ExtractionStatus::NotFound}},
+       .selected = 4,
+       .siteKeyAfter = u"lyricscafe"_s},
+      {.name = "lyricscafe at index 3 succeeds and stays selected",
+       .links = {kEngine, u"http://a.b"_s, u"http://www.sing365.com/x"_s, u"http://www.lyricscafe.com/y"_s,
+                 u"http://www.azlyrics.com/z"_s},
+       .succeedOn = {3},
+       .calls = {{0, 2, ExtractionStatus::Pending}, {2, 3, ExtractionStatus::NotFound}},
+       .selected = 3,
+       .siteKeyAfter = u"lyricscafe"_s,
+       .found = true},
+      {.name = "an entry without a dot reuses the key before it",
+       .links = {u"http://www.azlyrics.com/a"_s, u"nodot"_s, u"http://www.engine.test/"_s},
+       .calls = {{1, 0, ExtractionStatus::Pending}, {1, 1, ExtractionStatus::NotFound}},
+       .selected = 2,
+       .siteKeyAfter = u"azlyrics"_s},
+      {.name = "the first entry without a dot keeps the key of an earlier walk",
+       .links = {u"nodot"_s, u"x"_s},
+       .siteKeyBefore = u"rare-lyrics"_s,
+       .succeedOn = {0},
+       .calls = {{3, 0, ExtractionStatus::Pending}},
+       .selected = 0,
+       .siteKeyAfter = u"rare-lyrics"_s,
+       .found = true},
+      {.name = "a dot at the end gives an empty key",
+       .links = {u"http://www.sing365.com/"_s, u"http://host."_s, u"end"_s},
+       .calls = {{0, 0, ExtractionStatus::Pending}},
+       .selected = 2},
+      {.name = "the key is the second piece, whatever follows it",
+       .links = {u"http://www.sing365.co.uk/d"_s, u"end"_s},
+       .calls = {{0, 0, ExtractionStatus::Pending}},
+       .selected = 1,
+       .siteKeyAfter = u"sing365"_s},
+      {.name = "a walk entered with the status Found stops on its first entry without running an extractor",
+       .links = {u"http://www.azlyrics.com/a"_s, u"http://www.sing365.com/b"_s, u"end"_s},
+       .statusBefore = ExtractionStatus::Found,
+       .selected = 0,
+       .siteKeyAfter = u"azlyrics"_s,
+       .found = true},
+      {.name = "the walk starts at the cursor",
+       .links = {u"http://www.sing365.com/a"_s, u"http://www.sing365.com/b"_s, u"http://www.azlyrics.com/c"_s,
+                 u"end"_s},
+       .cursor = u"2"_s,
+       .statusBefore = ExtractionStatus::NotFound,
+       .calls = {{1, 2, ExtractionStatus::NotFound}},
+       .selected = 3,
+       .siteKeyAfter = u"azlyrics"_s},
+      {.name = "a cursor past the list ends at once",
+       .links = {u"http://www.sing365.com/a"_s, u"end"_s},
+       .cursor = u"2"_s,
+       .statusBefore = ExtractionStatus::NotFound},
+      {.name = "a cursor that is no number starts at the first entry",
+       .links = {u"http://www.sing365.com/a"_s, u"end"_s},
+       .cursor = u"x"_s,
+       .calls = {{0, 0, ExtractionStatus::Pending}},
+       .selected = 1,
+       .siteKeyAfter = u"sing365"_s},
+      {.name = "an error escaping an extractor is skipped and the walk goes on",
+       .links = {u"http://www.sing365.com/a"_s, u"http://www.azlyrics.com/b"_s, u"end"_s},
+       .throwOn = {0},
+       .calls = {{0, 0, ExtractionStatus::Pending}, {1, 1, ExtractionStatus::Pending}},
+       .selected = 2,
+       .siteKeyAfter = u"azlyrics"_s},
+
   };
 }
 
@@ -256,20 +182,20 @@ TEST_F(ResultWalkTest, WalksTheListThroughTheSiteTable) {
     script.succeedOn = c.succeedOn;
     script.throwOn = c.throwOn;
     state = SearchInProgress();
-    state.parsa.Text = c.statusBefore;
-    state.Text2 = c.text2Before;
+    state.extractionStatus = c.statusBefore;
+    state.triedSiteKey = c.siteKeyBefore;
 
-    Walk(c.entries, c.cursor);
+    Walk(c.links, c.cursor);
 
     EXPECT_EQ(script.calls, c.calls);
-    EXPECT_EQ(state.resultatlista.ListIndex, c.selected);
-    EXPECT_EQ(state.Text2, c.text2After);
+    EXPECT_EQ(state.resultLinks.selected, c.selected);
+    EXPECT_EQ(state.triedSiteKey, c.siteKeyAfter);
     if (c.found) {
-      EXPECT_EQ(state.parsa.Text, u"True"_s);
-      EXPECT_TRUE(state.menunextres.Enabled);
-      EXPECT_EQ(state.Caption, u"Caption Before"_s);
-      EXPECT_EQ(state.SongBeforeSearch, u"earlier - song"_s);
-      EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Wait);  // the extractor's to reset
+      EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+      EXPECT_TRUE(state.nextResultItem.enabled);
+      EXPECT_EQ(state.caption, u"caption Before"_s);
+      EXPECT_EQ(state.songBeforeSearch, u"earlier - song"_s);
+      EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);  // the extractor's to reset
     } else {
       ExpectNoLyricsEnd();
     }
@@ -282,8 +208,9 @@ TEST_F(ResultWalkTest, ACancelledWalkTriesNoFurtherEntryAndEndsWithoutLyrics) {
   // Cancelled while the second entry's page downloads: that fetch has failed.
   script.cancelOn = {1};
   Walk(entries);
-  EXPECT_EQ(script.calls, (std::vector<Call>{{0, 0, u""_s}, {1, 1, u"False"_s}}));
-  EXPECT_EQ(state.resultatlista.ListIndex, 1);
+  EXPECT_EQ(script.calls,
+            (std::vector<Call>{{0, 0, ExtractionStatus::Pending}, {1, 1, ExtractionStatus::NotFound}}));
+  EXPECT_EQ(state.resultLinks.selected, 1);
   ExpectNoLyricsEnd();
 
   // The token stays cancelled: a walk that begins now, as when the deadline
@@ -292,10 +219,10 @@ TEST_F(ResultWalkTest, ACancelledWalkTriesNoFurtherEntryAndEndsWithoutLyrics) {
   state = SearchInProgress();
   Walk(entries);
   EXPECT_TRUE(script.calls.empty());
-  EXPECT_EQ(state.resultatlista.ListIndex, -1);
+  EXPECT_EQ(state.resultLinks.selected, -1);
   ExpectNoLyricsEnd();
-  state.resultatlista.ListIndex = 0;
-  menunextres_Click(state, services.services);
+  state.resultLinks.selected = 0;
+  OnNextResultClicked(state, services.services);
   EXPECT_TRUE(services.fetcher.fetched.isEmpty());
   ExpectNoLyricsEnd();
 }
@@ -316,11 +243,11 @@ TEST_F(ResultWalkTest, AnErrorEscapingAnExtractorLeavesATraceWhenTheTraceIsOn) {
 TEST_F(ResultWalkTest, EndWithoutLyricsLeavesTheStatusAndReplacesFailedLeftovers) {
   Walk({u"http://www.sing365.com/a"_s, u"end"_s});
   ExpectNoLyricsEnd();
-  EXPECT_EQ(state.parsa.Text, u"False"_s);  // from the last failure, not reset
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::NotFound);  // from the last failure, not reset
 
-  state.parsa.Text = u""_s;
+  state.extractionStatus = ExtractionStatus::Pending;
   Walk({u"only"_s});
-  EXPECT_EQ(state.parsa.Text, u""_s);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Pending);
 }
 
 // Next result and the real site table, with the real extractors on served pages:
@@ -333,8 +260,8 @@ protected:
   }
 
   void Walk(QStringList entries) {
-    state.resultatlista.entries = std::move(entries);
-    state.ResultCursor = u"0"_s;
+    state.resultLinks.entries = std::move(entries);
+    state.walkStartIndex = u"0"_s;
     TryNextResult(state, services.services);
   }
 
@@ -351,20 +278,20 @@ protected:
 
 TEST_F(NextResultTest, ResumesAfterTheEntryThatGaveTheLyricsWithTheStatusFalse) {
   Walk(kEntries);
-  ASSERT_EQ(state.resultatlista.ListIndex, 2);
-  ASSERT_EQ(state.parsa.Text, u"True"_s);
-  ASSERT_TRUE(state.kjelde.Text.contains(u"first lyrics"_s));
+  ASSERT_EQ(state.resultLinks.selected, 2);
+  ASSERT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  ASSERT_TRUE(state.lyricsView.text.contains(u"first lyrics"_s));
   EXPECT_EQ(services.fetcher.fetched, (QStringList{kGone, kFirstLyrics}));
 
   // Were "True" kept, the walk would stop on entry 3 before trying it.
-  menunextres_Click(state, services.services);
+  OnNextResultClicked(state, services.services);
 
-  EXPECT_EQ(state.ResultCursor, u"3"_s);
+  EXPECT_EQ(state.walkStartIndex, u"3"_s);
   EXPECT_EQ(services.fetcher.fetched, (QStringList{kGone, kFirstLyrics, kGoneToo, kSecondLyrics}));
-  EXPECT_EQ(state.resultatlista.ListIndex, 4);
-  EXPECT_EQ(state.parsa.Text, u"True"_s);
-  EXPECT_TRUE(state.kjelde.Text.contains(u"second lyrics"_s));
-  EXPECT_TRUE(state.menunextres.Enabled);
+  EXPECT_EQ(state.resultLinks.selected, 4);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_TRUE(state.lyricsView.text.contains(u"second lyrics"_s));
+  EXPECT_TRUE(state.nextResultItem.enabled);
 }
 
 TEST_F(NextResultTest, DoesNothingWithoutAnEntryToMoveTo) {
@@ -379,37 +306,37 @@ TEST_F(NextResultTest, DoesNothingWithoutAnEntryToMoveTo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    state.resultatlista.entries = c.entries;
-    state.resultatlista.ListIndex = c.selected;
-    state.ResultCursor = u"0"_s;
-    state.parsa.Text = u"True"_s;
-    state.kjelde.Text = u"lyrics shown"_s;
+    state.resultLinks.entries = c.entries;
+    state.resultLinks.selected = c.selected;
+    state.walkStartIndex = u"0"_s;
+    state.extractionStatus = ExtractionStatus::Found;
+    state.lyricsView.text = u"lyrics shown"_s;
 
-    menunextres_Click(state, services.services);
+    OnNextResultClicked(state, services.services);
 
     EXPECT_TRUE(services.fetcher.fetched.isEmpty());
-    EXPECT_EQ(state.ResultCursor, u"0"_s);
-    EXPECT_EQ(state.parsa.Text, u"True"_s);
-    EXPECT_EQ(state.kjelde.Text, u"lyrics shown"_s);
-    EXPECT_EQ(state.resultatlista.ListIndex, c.selected);
+    EXPECT_EQ(state.walkStartIndex, u"0"_s);
+    EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+    EXPECT_EQ(state.lyricsView.text, u"lyrics shown"_s);
+    EXPECT_EQ(state.resultLinks.selected, c.selected);
   }
 }
 
 TEST_F(NextResultTest, DoesNothingOnceAnotherSongIsCurrent) {
   Walk(kEntries);
-  ASSERT_EQ(state.resultatlista.ListIndex, 2);
+  ASSERT_EQ(state.resultLinks.selected, 2);
   const QStringList fetched = services.fetcher.fetched;
 
   // A song shown from the store since, or a newer search still loading.
-  state.parsa.Tag = u"slayer - angel of death"_s;
-  state.kjelde.Text = u"stored lyrics"_s;
-  state.Caption = u"Slayer - Angel Of Death"_s;
-  menunextres_Click(state, services.services);
+  state.currentSongKey = u"slayer - angel of death"_s;
+  state.lyricsView.text = u"stored lyrics"_s;
+  state.caption = u"Slayer - Angel Of Death"_s;
+  OnNextResultClicked(state, services.services);
 
   EXPECT_EQ(services.fetcher.fetched, fetched);
-  EXPECT_EQ(state.resultatlista.ListIndex, 2);
-  EXPECT_EQ(state.kjelde.Text, u"stored lyrics"_s);
-  EXPECT_EQ(state.Caption, u"Slayer - Angel Of Death"_s);
+  EXPECT_EQ(state.resultLinks.selected, 2);
+  EXPECT_EQ(state.lyricsView.text, u"stored lyrics"_s);
+  EXPECT_EQ(state.caption, u"Slayer - Angel Of Death"_s);
   EXPECT_FALSE(services.store.FindLyricsFile(u"slayer - angel of death"_s));
 }
 
@@ -418,7 +345,7 @@ TEST_F(NextResultTest, SiteTableKeysMatchOnlyExactly) {
   Walk({u"http://www.AZLyrics.com/lyrics/first.html"_s, u"http://www.azlyrics2.com/lyrics/first.html"_s,
         u"http://azlyrics.com/lyrics/first.html"_s, u"http://www.engine.test/next"_s});
   EXPECT_TRUE(services.fetcher.fetched.isEmpty());
-  EXPECT_EQ(state.kjelde.Text, u"No lyrics found on metallica - one"_s);
+  EXPECT_EQ(state.lyricsView.text, u"No lyrics found on metallica - one"_s);
 }
 
 TEST(SaveLyricsRule, AllowsSavingOnlyLyricsOfACurrentSong) {
@@ -442,11 +369,11 @@ TEST(SaveLyricsRule, AllowsSavingOnlyLyricsOfACurrentSong) {
     SCOPED_TRACE(c.view.toStdString());
     for (bool before : {false, true}) {
       MainState state;
-      state.parsa.Tag = c.tag;
-      state.kjelde.Text = c.view;
-      state.menusave.Enabled = before;
+      state.currentSongKey = c.tag;
+      state.lyricsView.text = c.view;
+      state.saveLyricsItem.enabled = before;
       DecideSaveLyrics(state);
-      EXPECT_EQ(state.menusave.Enabled, c.enabled);
+      EXPECT_EQ(state.saveLyricsItem.enabled, c.enabled);
     }
   }
 }

@@ -14,23 +14,23 @@ class ResultsCollectionTest : public ::testing::Test {
 protected:
   ResultsCollectionTest() {
     // An earlier song's lyrics found on entry 1 after a Next result, and a new search sent.
-    state.resultatlista.entries = {u"http://www.earlier.test/a"_s, u"http://www.sing365.com/first"_s,
-                                   u"http://www.sing365.com/second"_s, u"http://www.earlier.test/end"_s};
-    state.resultatlista.ListIndex = 1;
-    state.ResultCursor = u"1"_s;
-    state.ResultsSongKey = u"earlier - song"_s;
-    state.kjelde.Text = u"earlier lyrics"_s;
-    state.kjelde.MousePointer = PointerShape::Wait;
-    state.parsa.Tag = u"metallica - one"_s;
-    state.menunextres.Enabled = true;
-    state.SongBeforeSearch = u"player - song"_s;
-    state.Caption = u"Earlier - Song"_s;
+    state.resultLinks.entries = {u"http://www.earlier.test/a"_s, u"http://www.sing365.com/first"_s,
+                                 u"http://www.sing365.com/second"_s, u"http://www.earlier.test/end"_s};
+    state.resultLinks.selected = 1;
+    state.walkStartIndex = u"1"_s;
+    state.resultsSongKey = u"earlier - song"_s;
+    state.lyricsView.text = u"earlier lyrics"_s;
+    state.lyricsView.pointer = PointerShape::Wait;
+    state.currentSongKey = u"metallica - one"_s;
+    state.nextResultItem.enabled = true;
+    state.songBeforeSearch = u"player - song"_s;
+    state.caption = u"Earlier - Song"_s;
     browser().location = u"http://www.engine.test/pda?q=metallica%20one%20lyrics"_s;
   }
 
   FakeBrowser& browser() { return services.browser; }
   void Complete(const void* source) {
-    webgoogle_DocumentComplete(state, services.services, source, browser().location);
+    OnResultsPageComplete(state, services.services, source, browser().location);
   }
 
   TestServices services;
@@ -56,12 +56,12 @@ TEST_F(ResultsCollectionTest, CompletionsThatAreNoResultsPageChangeNothing) {
     const int frame = 0;
     Complete(c.frame ? static_cast<const void*>(&frame) : browser().Application());
 
-    EXPECT_EQ(state.resultatlista.entries, before.resultatlista.entries);
-    EXPECT_EQ(state.resultatlista.ListIndex, 1);
-    EXPECT_EQ(state.ResultCursor, u"1"_s);
-    EXPECT_EQ(state.ResultsSongKey, u"earlier - song"_s);
-    EXPECT_EQ(state.kjelde.Text, u"earlier lyrics"_s);
-    EXPECT_EQ(state.parsa.Text, u""_s);
+    EXPECT_EQ(state.resultLinks.entries, before.resultLinks.entries);
+    EXPECT_EQ(state.resultLinks.selected, 1);
+    EXPECT_EQ(state.walkStartIndex, u"1"_s);
+    EXPECT_EQ(state.resultsSongKey, u"earlier - song"_s);
+    EXPECT_EQ(state.lyricsView.text, u"earlier lyrics"_s);
+    EXPECT_EQ(state.extractionStatus, ExtractionStatus::Pending);
     EXPECT_TRUE(services.fetcher.fetched.isEmpty());
   }
 }
@@ -73,13 +73,13 @@ TEST_F(ResultsCollectionTest, TopLevelPageReplacesTheListKeepingDuplicatesAndWal
 
   Complete(browser().Application());
 
-  EXPECT_EQ(state.resultatlista.entries, browser().links);
-  EXPECT_EQ(state.ResultsSongKey, u"metallica - one"_s);
-  EXPECT_EQ(state.ResultCursor, u"0"_s);
+  EXPECT_EQ(state.resultLinks.entries, browser().links);
+  EXPECT_EQ(state.resultsSongKey, u"metallica - one"_s);
+  EXPECT_EQ(state.walkStartIndex, u"0"_s);
   // The site link was tried at both of its positions; the last entry only ends the walk.
   EXPECT_EQ(services.fetcher.fetched, (QStringList{site, site}));
-  EXPECT_EQ(state.resultatlista.ListIndex, 4);
-  EXPECT_EQ(state.kjelde.Text, u"No lyrics found on metallica - one"_s);
+  EXPECT_EQ(state.resultLinks.selected, 4);
+  EXPECT_EQ(state.lyricsView.text, u"No lyrics found on metallica - one"_s);
 }
 
 TEST_F(ResultsCollectionTest, PageWithoutReadableLinksEndsWithNoLyricsAtOnce) {
@@ -89,31 +89,31 @@ TEST_F(ResultsCollectionTest, PageWithoutReadableLinksEndsWithNoLyricsAtOnce) {
     browser().linksUnreadable = unreadable;
     Complete(browser().Application());
 
-    EXPECT_TRUE(state.resultatlista.entries.isEmpty());
-    EXPECT_EQ(state.resultatlista.ListIndex, -1);
-    EXPECT_EQ(state.ResultCursor, u"0"_s);
-    EXPECT_EQ(state.kjelde.Text, u"No lyrics found on metallica - one"_s);
-    EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-    EXPECT_FALSE(state.menunextres.Enabled);
-    EXPECT_EQ(state.Caption, u"Cantavo"_s);
-    EXPECT_EQ(state.SongBeforeSearch, u""_s);
+    EXPECT_TRUE(state.resultLinks.entries.isEmpty());
+    EXPECT_EQ(state.resultLinks.selected, -1);
+    EXPECT_EQ(state.walkStartIndex, u"0"_s);
+    EXPECT_EQ(state.lyricsView.text, u"No lyrics found on metallica - one"_s);
+    EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+    EXPECT_FALSE(state.nextResultItem.enabled);
+    EXPECT_EQ(state.caption, u"Cantavo"_s);
+    EXPECT_EQ(state.songBeforeSearch, u""_s);
   }
 }
 
 TEST_F(ResultsCollectionTest, FailedResultsPageEndsTheSearchAndLeavesNothingForNextResult) {
-  webgoogle_NavigateError(state);
+  OnResultsPageFailed(state);
 
-  EXPECT_EQ(state.kjelde.Text, u"No search results on metallica - one"_s);
-  EXPECT_EQ(state.kjelde.MousePointer, PointerShape::Default);
-  EXPECT_FALSE(state.menunextres.Enabled);
-  EXPECT_EQ(state.SongBeforeSearch, u""_s);
-  EXPECT_EQ(state.Caption, u"Cantavo"_s);
+  EXPECT_EQ(state.lyricsView.text, u"No search results on metallica - one"_s);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+  EXPECT_FALSE(state.nextResultItem.enabled);
+  EXPECT_EQ(state.songBeforeSearch, u""_s);
+  EXPECT_EQ(state.caption, u"Cantavo"_s);
 
   // The list is still the earlier song's, so Next result must not walk it on
   // (entry 2 would be tried for the wrong song).
-  menunextres_Click(state, services.services);
+  OnNextResultClicked(state, services.services);
   EXPECT_TRUE(services.fetcher.fetched.isEmpty());
-  EXPECT_EQ(state.kjelde.Text, u"No search results on metallica - one"_s);
+  EXPECT_EQ(state.lyricsView.text, u"No search results on metallica - one"_s);
 }
 
 }  // namespace

@@ -11,30 +11,30 @@ const QString kDefaultPrefix = QStringLiteral("http://www.google.com/pda?hl=en&n
 // The state of a window that already shows one song, with a finished walk.
 MainState ShowingAnotherSong() {
   MainState state;
-  state.kjelde.Text = QStringLiteral("previous lyrics\r\n");
-  state.parsa.Text = QStringLiteral("True");
-  state.parsa.Tag = QStringLiteral("previous - song");
-  state.Caption = QStringLiteral("Previous - Song");
-  state.SongBeforeSearch = QStringLiteral("older - song");
-  state.resultatlista.entries = {QStringLiteral("http://www.example.com/a.html")};
-  state.resultatlista.ListIndex = 0;
-  state.menunextres.Enabled = true;
-  state.menusave.Enabled = true;
-  state.menuonlinemode.Checked = true;
+  state.lyricsView.text = QStringLiteral("previous lyrics\r\n");
+  state.extractionStatus = ExtractionStatus::Found;
+  state.currentSongKey = QStringLiteral("previous - song");
+  state.caption = QStringLiteral("Previous - Song");
+  state.songBeforeSearch = QStringLiteral("older - song");
+  state.resultLinks.entries = {QStringLiteral("http://www.example.com/a.html")};
+  state.resultLinks.selected = 0;
+  state.nextResultItem.enabled = true;
+  state.saveLyricsItem.enabled = true;
+  state.onlineModeItem.checked = true;
   return state;
 }
 
 void ExpectSameState(const MainState& actual, const MainState& expected) {
-  EXPECT_EQ(actual.kjelde.Text, expected.kjelde.Text);
-  EXPECT_EQ(actual.kjelde.MousePointer, expected.kjelde.MousePointer);
-  EXPECT_EQ(actual.parsa.Text, expected.parsa.Text);
-  EXPECT_EQ(actual.parsa.Tag, expected.parsa.Tag);
-  EXPECT_EQ(actual.Caption, expected.Caption);
-  EXPECT_EQ(actual.SongBeforeSearch, expected.SongBeforeSearch);
-  EXPECT_EQ(actual.resultatlista.entries, expected.resultatlista.entries);
-  EXPECT_EQ(actual.resultatlista.ListIndex, expected.resultatlista.ListIndex);
-  EXPECT_EQ(actual.menunextres.Enabled, expected.menunextres.Enabled);
-  EXPECT_EQ(actual.menusave.Enabled, expected.menusave.Enabled);
+  EXPECT_EQ(actual.lyricsView.text, expected.lyricsView.text);
+  EXPECT_EQ(actual.lyricsView.pointer, expected.lyricsView.pointer);
+  EXPECT_EQ(actual.extractionStatus, expected.extractionStatus);
+  EXPECT_EQ(actual.currentSongKey, expected.currentSongKey);
+  EXPECT_EQ(actual.caption, expected.caption);
+  EXPECT_EQ(actual.songBeforeSearch, expected.songBeforeSearch);
+  EXPECT_EQ(actual.resultLinks.entries, expected.resultLinks.entries);
+  EXPECT_EQ(actual.resultLinks.selected, expected.resultLinks.selected);
+  EXPECT_EQ(actual.nextResultItem.enabled, expected.nextResultItem.enabled);
+  EXPECT_EQ(actual.saveLyricsItem.enabled, expected.saveLyricsItem.enabled);
 }
 
 class StartLookupTest : public ::testing::Test {
@@ -63,27 +63,27 @@ TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
   const OutcomeCase& c = GetParam();
   if (c.stored) Store(QStringLiteral("metallica - one.mll"), "Stored\r\nlyrics\r\n");
   MainState state = ShowingAnotherSong();
-  state.menuonlinemode.Checked = c.online;
+  state.onlineModeItem.checked = c.online;
   const QString key = QStringLiteral("Metallica - one");
 
   MainState expected = state;
   switch (c.outcome) {
     case LookupOutcome::FromStore:
-      expected.kjelde.Text = QStringLiteral("Stored\r\nlyrics\r\n");
-      expected.Caption =
+      expected.lyricsView.text = QStringLiteral("Stored\r\nlyrics\r\n");
+      expected.caption =
           c.fromDialog ? QStringLiteral("Cantavo: Metallica - One") : QStringLiteral("Metallica - One");
-      expected.parsa.Tag = key;
+      expected.currentSongKey = key;
       break;
     case LookupOutcome::SearchSent:
-      expected.parsa.Text = QString();
-      expected.parsa.Tag = key;
-      expected.kjelde.MousePointer = PointerShape::Wait;
+      expected.extractionStatus = ExtractionStatus::Pending;
+      expected.currentSongKey = key;
+      expected.lyricsView.pointer = PointerShape::Wait;
       break;
     case LookupOutcome::NothingDone:
       break;
   }
   if (c.fromDialog && c.outcome != LookupOutcome::NothingDone)
-    expected.SongBeforeSearch = QStringLiteral("previous - song");
+    expected.songBeforeSearch = QStringLiteral("previous - song");
 
   EXPECT_EQ(StartLookup(state, t.services, key, c.fromDialog), c.outcome);
   ExpectSameState(state, expected);
@@ -144,8 +144,8 @@ TEST_F(StartLookupTest, SlashedKeyIsLookedUpUnderUnderscores) {
   MainState state = ShowingAnotherSong();
   EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("ac/dc - back in black"), false),
             LookupOutcome::FromStore);
-  EXPECT_EQ(state.kjelde.Text, QStringLiteral("Back in black\r\n"));
-  EXPECT_EQ(state.Caption, QStringLiteral("Ac/dc - Back In Black"));
+  EXPECT_EQ(state.lyricsView.text, QStringLiteral("Back in black\r\n"));
+  EXPECT_EQ(state.caption, QStringLiteral("Ac/dc - Back In Black"));
 }
 
 TEST_F(StartLookupTest, SearchHostComesFromTheSettings) {
@@ -166,11 +166,12 @@ TEST_F(StartLookupTest, UnreadableStoredFileIsReportedInTheViewAndNothingElseCha
     MainState expected = state;
     EXPECT_EQ(StartLookup(state, t.services, QStringLiteral("Broken - Song"), fromDialog),
               LookupOutcome::NothingDone);
-    EXPECT_TRUE(state.kjelde.Text.startsWith(QStringLiteral("Could not read ") + path + QStringLiteral(": ")))
-        << state.kjelde.Text.toStdString();
-    EXPECT_GT(state.kjelde.Text.size(),
+    EXPECT_TRUE(
+        state.lyricsView.text.startsWith(QStringLiteral("Could not read ") + path + QStringLiteral(": ")))
+        << state.lyricsView.text.toStdString();
+    EXPECT_GT(state.lyricsView.text.size(),
               (QStringLiteral("Could not read ") + path + QStringLiteral(": ")).size());
-    expected.kjelde.Text = state.kjelde.Text;
+    expected.lyricsView.text = state.lyricsView.text;
     ExpectSameState(state, expected);
   }
   EXPECT_TRUE(t.browser.navigated.isEmpty());

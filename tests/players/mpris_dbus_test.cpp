@@ -244,18 +244,18 @@ TEST_F(MprisOnBus, ThePollLooksUpTheBusPlayersSong) {
   TestServices t;
   Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, bus_};
   MainState state;
-  state.menumpris.Checked = true;
-  state.menuonlinemode.Checked = true;
+  state.mprisItem.checked = true;
+  state.onlineModeItem.checked = true;
 
   PollPlayer(state, services);
 
-  EXPECT_EQ(state.Label2, kSong);
-  EXPECT_EQ(state.parsa.Tag, kSong);
+  EXPECT_EQ(state.lastPlayerSong, kSong);
+  EXPECT_EQ(state.currentSongKey, kSong);
   ASSERT_EQ(t.browser.navigated.size(), 1);
   EXPECT_TRUE(t.browser.navigated[0].startsWith(SearchUrlPrefix(services)));
-  EXPECT_EQ(state.PlayingTrack.SongKey, kSong);
-  EXPECT_EQ(state.PlayingTrack.Album, "Smoke");
-  EXPECT_GT(state.PlayingTrack.LengthMicroseconds, 0);
+  EXPECT_EQ(state.playingTrack.songKey, kSong);
+  EXPECT_EQ(state.playingTrack.album, "Smoke");
+  EXPECT_GT(state.playingTrack.lengthMicroseconds, 0);
 }
 
 TEST_F(MprisOnBus, TheCompanionToolPrintsTheAnswer) {

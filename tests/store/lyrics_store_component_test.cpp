@@ -267,15 +267,15 @@ TEST_F(LyricsStoreTest, SaveThatFailsMidwayKeepsTheOldFile) {
 
 TEST_F(LyricsStoreTest, AutomaticSaveShowsOnlyAFailure) {
   MainState state;
-  state.parsa.Tag = QStringLiteral("AC/DC - Thunderstruck");
-  state.kjelde.Text = QStringLiteral("Thunder");
+  state.currentSongKey = QStringLiteral("AC/DC - Thunderstruck");
+  state.lyricsView.text = QStringLiteral("Thunder");
   RecordingMessageBox messages;
   store.SaveLyrics(state, messages);
   EXPECT_TRUE(messages.shown.isEmpty());
   EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), QByteArray("Thunder\r\n"));
 
   // An empty key names the file ".mll": the save tests neither key nor text.
-  state.parsa.Tag.clear();
+  state.currentSongKey.clear();
   store.SaveLyrics(state, messages);
   EXPECT_TRUE(messages.shown.isEmpty());
   EXPECT_EQ(BytesOf(QStringLiteral(".mll")), QByteArray("Thunder\r\n"));
@@ -300,20 +300,20 @@ public:
 TEST_F(LyricsStoreTest, SaveLyricsCommandConfirmsBeforeWritingTheTextOfTheClick) {
   MainState state;
   ObservingMessageBox messages;
-  state.kjelde.Text = QStringLiteral("edited by the user");
+  state.lyricsView.text = QStringLiteral("edited by the user");
   // No current song: nothing at all.
-  menusave_Click(store, state, messages);
+  OnSaveLyricsClicked(store, state, messages);
   EXPECT_TRUE(messages.shown.isEmpty());
   EXPECT_TRUE(Entries().isEmpty());
 
   Put(QStringLiteral("AC_DC - Thunderstruck.mll"), "old\r\n");
-  state.parsa.Tag = QStringLiteral("AC/DC - Thunderstruck");
+  state.currentSongKey = QStringLiteral("AC/DC - Thunderstruck");
   QByteArray fileWhileShown;
   messages.whileShown = [&] {
     fileWhileShown = BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll"));
-    state.kjelde.Text = QStringLiteral("another song's lyrics");
+    state.lyricsView.text = QStringLiteral("another song's lyrics");
   };
-  menusave_Click(store, state, messages);
+  OnSaveLyricsClicked(store, state, messages);
   EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Saved as: AC/DC - Thunderstruck")});
   EXPECT_EQ(fileWhileShown, QByteArray("old\r\n"));
   EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), QByteArray("edited by the user\r\n"));
@@ -321,13 +321,13 @@ TEST_F(LyricsStoreTest, SaveLyricsCommandConfirmsBeforeWritingTheTextOfTheClick)
 
 TEST_F(LyricsStoreTest, SaveLyricsCommandReportsAFailureAndKeepsTheOldFile) {
   MainState state;
-  state.parsa.Tag = QStringLiteral("Song");
-  state.kjelde.Text = QString(4096, QLatin1Char('n'));
+  state.currentSongKey = QStringLiteral("Song");
+  state.lyricsView.text = QString(4096, QLatin1Char('n'));
   RecordingMessageBox messages;
 
   // A file that cannot even be opened is never announced as saved.
   QDir(folder).removeRecursively();
-  menusave_Click(store, state, messages);
+  OnSaveLyricsClicked(store, state, messages);
   EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Could not save Song: Path not found")});
 
   // One that fails while being written was announced already; the failure follows.
@@ -336,7 +336,7 @@ TEST_F(LyricsStoreTest, SaveLyricsCommandReportsAFailureAndKeepsTheOldFile) {
   messages.shown.clear();
   {
     ScopedFileSizeLimit limit(64);
-    menusave_Click(store, state, messages);
+    OnSaveLyricsClicked(store, state, messages);
   }
   EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("Saved as: Song"),
                                          QStringLiteral("Could not save Song: Disk full")}));

@@ -56,12 +56,12 @@ public:
 class FakePageFetcher : public PageFetcher {
 public:
   bool FetchResultPage(MainState& state) override {
-    const QString address = state.resultatlista.SelectedText();
+    const QString address = state.resultLinks.selectedLink();
     fetched.append(address);
     if (erring.contains(address)) throw std::runtime_error("the fetch failed with an error");
     auto it = pages.constFind(address);
     if (it == pages.constEnd()) return false;
-    state.kjelde.Text = *it;
+    state.lyricsView.text = *it;
     return true;
   }
 

@@ -9,24 +9,24 @@ class TrayWindow {
 public:
   virtual ~TrayWindow() = default;
   // A double click on the icon, or a StatusNotifierItem host's activation.
-  virtual void TrayIcon_DblClick() = 0;
-  virtual void trayopen_Click() = 0;  // "Show"
-  virtual void trayexit_Click() = 0;  // "Exit"
+  virtual void OnTrayIconDoubleClicked() = 0;
+  virtual void OnTrayShowClicked() = 0;  // "Show"
+  virtual void OnTrayExitClicked() = 0;  // "Exit"
 };
 
 // The notification-area icon: the main window's icon with the tip "Cantavo",
-// and its menu `menufile2` ("Show", a separator, "Exit") on the right button.
-class Systray : public QObject {
+// and its menu ("Show", a separator, "Exit") on the right button.
+class TrayIcon : public QObject {
   Q_OBJECT
 public:
   // Shows the icon; it leaves the notification area with this object.
-  Systray(const QIcon& icon, TrayWindow& window);
+  TrayIcon(const QIcon& icon, TrayWindow& window);
 
 private:
   void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
   TrayWindow& window_;
-  QMenu menufile2_;
+  QMenu menu_;
   QSystemTrayIcon icon_;
   // A StatusNotifierItem host reports a click as an activation, and never a
   // double click; an XEmbed tray reports a single click the same way.
@@ -35,4 +35,4 @@ private:
 
 // Adds the icon, once, at start-up. Without a notification area on the
 // desktop there is none (nullptr), and the program runs on without it.
-std::unique_ptr<Systray> AddTrayIcon(const QIcon& icon, TrayWindow& window);
+std::unique_ptr<TrayIcon> AddTrayIcon(const QIcon& icon, TrayWindow& window);
