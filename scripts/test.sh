@@ -26,5 +26,23 @@ export HTTPS_PROXY=$https_proxy ALL_PROXY=$all_proxy no_proxy=127.0.0.1,localhos
 cd "$build"
 # A test that fails is run once more before it counts as failed: the desktop
 # tests (window manager, Wine, players on a bus) can miss a deadline when every
-# core is busy; a real fault fails both times.
-exec ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j "$(nproc)" "$@"
+# core is busy; a real fault fails both times. The tests that passed only when
+# run again are named at the end, so that a flaky test leaves a trace.
+run_tests() { ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"; }
+failed_list=Testing/Temporary/LastTestsFailed.log
+rm -f "$failed_list"
+if run_tests "$@"; then exit 0; fi
+[[ -s $failed_list ]] || exit 1
+cp "$failed_list" first-run-failures.log
+status=0
+run_tests --rerun-failed "$@" || status=$?
+flaky=$(cut -d: -f2 first-run-failures.log | sort)
+if [[ $status -ne 0 && -s $failed_list ]]; then
+  flaky=$(comm -23 <(echo "$flaky") <(cut -d: -f2 "$failed_list" | sort))
+fi
+if [[ -n $flaky ]]; then
+  echo
+  echo "Passed only when run again (flaky):"
+  sed 's/^/  /' <<<"$flaky"
+fi
+exit $status

@@ -1,47 +1,36 @@
 #pragma once
-// The main window `MainWindow`: shows MainState (the lyrics view, the caption,
-// the pointer, the menu marks) and routes its events to the handlers of the
-// same names. It owns the state and the real services.
+// The main window: shows MainState (the lyrics view, the caption, the pointer,
+// the menu marks) and routes its events to their handlers, in the order the
+// handler queue keeps. It owns the state; the services are lent by main().
 
+#include "app/HandlerQueue.h"
 #include "app/SearchDialogOpener.h"
 #include "app/ShellWindow.h"
 #include "app/StartUp.h"
-#include "app/WaitingPageFetcher.h"
 #include "core/MainState.h"
-#include "core/Services.h"
-#include "extractors/PageFetch.h"
-#include "gui/QtMessageBox.h"
 #include "gui/SingleInstance.h"
 #include "gui/TrayIcon.h"
-#include "sources/LrclibSource.h"
-#include "store/LyricsStore.h"
-#include "store/SettingsStore.h"
-#include "web/Downloader.h"
-#include "web/WebBrowser.h"
+#include "gui/X11Frame.h"
 
-#include <QMargins>
 #include <QPoint>
-#include <QRect>
 #include <QTimer>
 #include <QWidget>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QAction;
 class QMenu;
 class QPlainTextEdit;
-class WindowTitles;
+struct DesktopServices;
 
 class MainWindow : public QWidget, private ShellWindow, private SearchDialogWindow, private TrayWindow {
   Q_OBJECT
 public:
-  MainWindow();
+  explicit MainWindow(DesktopServices& services);
   ~MainWindow() override;
 
-  // OnStartUp. EndProgram: another copy runs, and this one is to end unseen.
+  // The start-up. EndProgram: another copy runs, and this one is to end unseen.
   StartUpOutcome Load();
 
   // Brings the window back in its normal state and in front (asked by a second copy).
@@ -83,56 +72,35 @@ private:
   void OnTrayShowClicked() override;
   void OnTrayExitClicked() override;
 
-  void BuildOptionsMenu();
+  // Construction, step by step.
+  void createWindowFrame();
+  void createLyricsView();
+  void createOptionsMenu();
+  void createPollTimer();
+  void connectServices();
+
   void OpenSearchDialog();
   void OnLyricsViewDoubleClicked();
   void OnSearchLyricsClicked();
 
-  // Runs one handler, then shows the state and sets the poll timer as the state says.
-  void Route(const std::function<void()>& handler);
-  // A handler that comes from outside the user's input (a poll tick, the
-  // browser's reports): held back while another handler runs, so that nothing
-  // runs in the middle of a walk or under an open menu or box.
-  void Deliver(std::function<void()> handler);
-  void RunHeldBack();
   void ShowState();
   void SyncTimer();
   void Unload();
-  double TwipsPerPixel() const;
-  void FitFrameToDesiredSize();
+  double TwipsPerScreenPixel() const;
 
   MainState state_;
-  LyricsStore store_;
-  SettingsStore settings_;
-  WebBrowser browser_;
-  Downloader downloader_;
-  WebPageFetcher pageFetcher_;
-  WaitingPageFetcher fetcher_;
-  QtMessageBox messages_;
-  std::unique_ptr<WindowTitles> windows_;
-  LrclibSource lrclib_;
-  Services services_;
+  DesktopServices& desktop_;
   SingleInstance instance_;
+  HandlerQueue handlers_;
 
-  QPlainTextEdit* lyricsView_;
+  QPlainTextEdit* lyricsView_ = nullptr;
   QString shownText_;  // the view text as last put into or read from the widget
-  QMenu* optionsMenu_;
+  QMenu* optionsMenu_ = nullptr;
   std::vector<MenuEntry> menuEntries_;
   QPoint menuPosition_;
   QTimer pollTimer_;
-
-  int handlerDepth_ = 0;
-  std::deque<std::function<void()>> heldBack_;
   bool tickHeldBack_ = false;
-  bool unloaded_ = false;
   std::unique_ptr<TrayIcon> trayIcon_;
   bool viewHadFocus_ = false;
-
-  // The outer frame asked for at start-up, in pixels; the client size is fitted
-  // to it once the window manager has told the frame's size.
-  QRect desiredFrame_;
-  bool frameFitted_ = true;                     // until the start-up asks for a frame
-  std::optional<QMargins> frameBeforeShowing_;  // told by the window manager before the first showing
-  QTimer frameWatch_;
-  int frameWatchesLeft_ = 0;
+  FrameFitter frame_;
 };

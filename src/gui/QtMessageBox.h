@@ -9,7 +9,8 @@ class QWidget;
 // as the program's texts do; the box shows them as lines.
 class QtMessageBox : public MessageBox {
 public:
-  explicit QtMessageBox(QWidget* owner) : owner_(owner) {}
+  explicit QtMessageBox(QWidget* owner = nullptr) : owner_(owner) {}
+  void SetOwner(QWidget* owner) { owner_ = owner; }
 
   // An OK box titled "Cantavo", modal to the program's windows.
   void Show(const QString& text) override;

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
@@ -111,3 +113,74 @@ std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow&, std::chrono
 }
 bool X11PlaceClientArea(const QWindow&, const QRect&) { return false; }
 #endif
+
+namespace {
+
+// How often, and for how long, a newly shown window looks for its frame's size.
+constexpr std::chrono::milliseconds kFrameWatchInterval{10};
+constexpr int kFrameWatches = 200;
+// How long a frame asked for before the first showing waits for the window manager to tell the frame's size.
+constexpr std::chrono::milliseconds kFrameRequestLimit{200};
+
+QRect ClientAreaIn(const QRect& frame, const QMargins& margins) {
+  QRect client = frame.marginsRemoved(margins);
+  client.setSize(client.size().expandedTo(QSize(1, 1)));  // never a negative size
+  return client;
+}
+
+}  // namespace
+
+FrameFitter::FrameFitter(QWidget& window, const QRect& initialFrame)
+    : window_(window), desiredFrame_(initialFrame), watch_(std::make_unique<QTimer>()) {
+  watch_->setInterval(kFrameWatchInterval);
+  QObject::connect(watch_.get(), &QTimer::timeout, [this] { FitOnce(); });
+}
+
+FrameFitter::~FrameFitter() = default;
+
+void FrameFitter::SetDesiredFrame(const QRect& frame) {
+  desiredFrame_ = frame;
+  fitted_ = false;
+  QWindow* window = window_.windowHandle();
+  if (!frameBeforeShowing_ && window)
+    frameBeforeShowing_ = X11FrameExtentsBeforeShowing(*window, kFrameRequestLimit);
+  const QMargins margins = frameBeforeShowing_ ? *frameBeforeShowing_
+                           : window            ? window->frameMargins()
+                                               : QMargins();
+  window_.setGeometry(ClientAreaIn(desiredFrame_, margins));
+}
+
+void FrameFitter::WindowShown() {
+  if (fitted_ || watch_->isActive()) return;
+  watchesLeft_ = kFrameWatches;
+  watch_->start();
+}
+
+// On X11 the server is asked where the window and its frame are, and the
+// client area is placed past Qt's bookkeeping, which may still hold the
+// window manager's placement at mapping time. Elsewhere Qt's frame margins
+// serve, once known.
+void FrameFitter::FitOnce() {
+  QWindow* window = window_.windowHandle();
+  if (fitted_ || !window || --watchesLeft_ < 0) {
+    watch_->stop();
+    return;
+  }
+  if (const std::optional<X11Placement> placement = X11PlacementOf(*window)) {
+    if (placement->frame.isNull()) return;  // not framed yet
+    fitted_ = true;
+    if (placement->Frame() != desiredFrame_)
+      X11PlaceClientArea(*window, ClientAreaIn(desiredFrame_, placement->frame));
+    return;
+  }
+  if (window->frameMargins().isNull()) return;
+  fitted_ = true;
+  window_.setGeometry(ClientAreaIn(desiredFrame_, window->frameMargins()));
+}
+
+QRect FrameFitter::CurrentFrame() const {
+  const QWindow* window = window_.windowHandle();
+  if (!window) return window_.frameGeometry();
+  const std::optional<X11Placement> placement = X11PlacementOf(*window);
+  return placement ? placement->Frame() : window->frameGeometry();
+}

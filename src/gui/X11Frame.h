@@ -8,8 +8,11 @@
 #include <QMargins>
 #include <QRect>
 #include <chrono>
+#include <memory>
 #include <optional>
 
+class QTimer;
+class QWidget;
 class QWindow;
 
 struct X11Placement {
@@ -31,3 +34,37 @@ std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow& window, std:
 // Asks for the client area at `client` (root coordinates), past Qt's own
 // bookkeeping; false when not on X11.
 bool X11PlaceClientArea(const QWindow& window, const QRect& client);
+
+// Keeps a top-level window's outer frame where the start-up asked for it. The
+// stored geometry is the frame's. Where the window manager tells the frame's
+// size before the window is shown, the client area is placed in the frame at
+// once; otherwise the client area takes the frame's place and size until the
+// window has been framed, and is placed in the frame then, which also mends a
+// placement that went astray. The window manager tells the frame's size in a
+// property of the window, and Qt reports no event when it arrives: it is
+// looked for every few milliseconds from the window's first showing on.
+class FrameFitter {
+public:
+  explicit FrameFitter(QWidget& window, const QRect& initialFrame);
+  ~FrameFitter();
+  FrameFitter(const FrameFitter&) = delete;
+  FrameFitter& operator=(const FrameFitter&) = delete;
+
+  const QRect& DesiredFrame() const { return desiredFrame_; }
+  // Asks for this frame and places the client area in it as far as the frame is known.
+  void SetDesiredFrame(const QRect& frame);
+  // Starts looking for the frame, on the window's first showing after a new frame was asked for.
+  void WindowShown();
+  // Where the outer frame is now: asked of the X server where there is one.
+  QRect CurrentFrame() const;
+
+private:
+  void FitOnce();
+
+  QWidget& window_;
+  QRect desiredFrame_;
+  bool fitted_ = true;                          // until a frame is asked for
+  std::optional<QMargins> frameBeforeShowing_;  // told by the window manager before the first showing
+  std::unique_ptr<QTimer> watch_;
+  int watchesLeft_ = 0;
+};

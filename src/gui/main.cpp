@@ -1,4 +1,5 @@
 #include "gui/AppIcon.h"
+#include "gui/DesktopServices.h"
 #include "gui/MainWindow.h"
 #include "gui/QuitSignals.h"
 
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(CANTAVO_VERSION));
   QApplication::setWindowIcon(CantavoIcon());
 
-  MainWindow window;
+  DesktopServices services;
+  MainWindow window(services);
   if (window.Load() == StartUpOutcome::EndProgram) return 0;
   QuitSignals quitSignals;
   QObject::connect(&quitSignals, &QuitSignals::QuitAsked, &window, &QWidget::close);
