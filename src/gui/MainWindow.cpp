@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include "app/OptionsMenu.h"
+#include "app/OptionsMenuRows.h"
 #include "app/WindowEvents.h"
 #include "gui/DesktopServices.h"
 #include "gui/SearchDialog.h"
@@ -136,32 +137,50 @@ void MainWindow::createOptionsMenu() {
     action->setCheckable(checkable);
     menuEntries_.push_back({action, item, std::move(command)});
   };
-  add(optionsMenu_, u"Search lyrics"_s, nullptr, false, [this] { OnSearchLyricsClicked(); });
-  optionsMenu_->addSeparator();
-  add(optionsMenu_, u"Next result"_s, &MainState::nextResultItem, false,
-      [this] { OnNextResultClicked(state_, desktop_.services); });
-  add(optionsMenu_, u"Save Lyrics"_s, &MainState::saveLyricsItem, false,
-      [this] { OnSaveLyricsClicked(desktop_.store, state_, desktop_.messages); });
-  optionsMenu_->addSeparator();
-  QMenu* playerMenu = optionsMenu_->addMenu(u"Player"_s);
-  // One player at most: the items show as a choice of one (the marks
-  // themselves come from the state, as every mark does).
-  auto* players = new QActionGroup(playerMenu);
-  for (const PlayerRow& row : PlayerRows()) {
-    add(playerMenu, row.word, row.item, true,
-        [this, &row] { OnPlayerItemClicked(state_, desktop_.settings, row); });
-    players->addAction(menuEntries_.back().action);
+  for (const OptionsMenuRow& row : OptionsMenuRows()) {
+    switch (row.kind) {
+      case OptionsMenuRow::Kind::Separator:
+        optionsMenu_->addSeparator();
+        break;
+      case OptionsMenuRow::Kind::Command:
+        add(optionsMenu_, row.caption, row.item, row.checkable, CommandOf(row.command));
+        break;
+      case OptionsMenuRow::Kind::PlayerMenu: {
+        QMenu* playerMenu = optionsMenu_->addMenu(row.caption);
+        // One player at most: the items show as a choice of one (the marks
+        // themselves come from the state, as every mark does).
+        auto* players = new QActionGroup(playerMenu);
+        for (const PlayerRow& player : PlayerRows()) {
+          add(playerMenu, player.word, player.item, true,
+              [this, &player] { OnPlayerItemClicked(state_, desktop_.settings, player); });
+          players->addAction(menuEntries_.back().action);
+        }
+        break;
+      }
+    }
   }
-  add(optionsMenu_, u"Detect songs"_s, &MainState::detectSongsItem, true,
-      [this] { OnDetectSongsClicked(state_, desktop_.settings); });
-  add(optionsMenu_, u"Online mode"_s, &MainState::onlineModeItem, true,
-      [this] { OnOnlineModeClicked(state_, desktop_.settings); });
-  add(optionsMenu_, u"Use LRCLIB"_s, &MainState::useLrclibItem, true,
-      [this] { OnUseLrclibClicked(state_, desktop_.settings); });
-  add(optionsMenu_, u"Always on top"_s, &MainState::alwaysOnTopItem, true,
-      [this] { OnAlwaysOnTopClicked(state_, desktop_.settings, *this); });
-  optionsMenu_->addSeparator();
-  add(optionsMenu_, u"Help"_s, nullptr, false, [this] { OnHelpClicked(*this); });
+}
+
+std::function<void()> MainWindow::CommandOf(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::SearchLyrics:
+      return [this] { OnSearchLyricsClicked(); };
+    case MenuCommand::NextResult:
+      return [this] { OnNextResultClicked(state_, desktop_.services); };
+    case MenuCommand::SaveLyrics:
+      return [this] { OnSaveLyricsClicked(desktop_.store, state_, desktop_.messages); };
+    case MenuCommand::DetectSongs:
+      return [this] { OnDetectSongsClicked(state_, desktop_.settings); };
+    case MenuCommand::OnlineMode:
+      return [this] { OnOnlineModeClicked(state_, desktop_.settings); };
+    case MenuCommand::UseLrclib:
+      return [this] { OnUseLrclibClicked(state_, desktop_.settings); };
+    case MenuCommand::AlwaysOnTop:
+      return [this] { OnAlwaysOnTopClicked(state_, desktop_.settings, *this); };
+    case MenuCommand::Help:
+      break;
+  }
+  return [this] { OnHelpClicked(*this); };
 }
 
 void MainWindow::OpenSearchDialog() { RunSearchDialogOpener(desktop_.services, *this); }

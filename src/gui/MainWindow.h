@@ -4,6 +4,7 @@
 // handler queue keeps. It owns the state; the services are lent by main().
 
 #include "app/HandlerQueue.h"
+#include "app/OptionsMenuRows.h"
 #include "app/SearchDialogOpener.h"
 #include "app/ShellWindow.h"
 #include "app/StartUp.h"
@@ -79,6 +80,7 @@ private:
   void createPollTimer();
   void connectServices();
 
+  std::function<void()> CommandOf(MenuCommand command);
   void OpenSearchDialog();
   void OnLyricsViewDoubleClicked();
   void OnSearchLyricsClicked();

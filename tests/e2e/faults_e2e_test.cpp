@@ -5,17 +5,14 @@
 // nothing is lost and that the program goes on. Watched from outside only.
 #include "e2e/RoadDesktop.h"
 #include "support/FakePlayer.h"
+#include "support/FixtureSongs.h"
+#include "support/GuiSteps.h"
 
 #include <unistd.h>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
-
-const QString kOneLyrics =
-    u"Paper lanterns on a string of wire,\nCounting backwards from a borrowed fire,\n\n"
-    u"One more lantern and the night is done,\nFixture verses for a test called One."_s;
-const QStringList kNextResult{u"Down"_s, u"Down"_s, u"Return"_s};
 
 // A folder that nobody may write into, root included: no write permission
 // and, for root, the immutable attribute as well.
@@ -121,7 +118,7 @@ TEST_F(DiskFullTest, ADiskThatFillsDuringASaveKeepsTheOldFileWhole) {
   const QByteArray first = "Three small stars above the shed,\r\nThe short page of a made-up song.\r\n";
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return StoredBytes(u"Metallica - Orion.mll"_s) == first; }));
 
-  ASSERT_TRUE(session.ChooseFromMenu(window, kNextResult));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Next result"_s}));
   EXPECT_TRUE(AnswerMessage());
   const QString shown = ViewText(window);
   EXPECT_TRUE(shown.startsWith(u"Ligne 01 : \u00e9t\u00e9"_s)) << shown.toStdString();

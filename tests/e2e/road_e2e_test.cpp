@@ -5,6 +5,8 @@
 #include "e2e/RoadDesktop.h"
 #include "support/EventLoop.h"
 #include "support/FakePlayer.h"
+#include "support/FixtureSongs.h"
+#include "support/GuiSteps.h"
 #include "support/MpvPlayer.h"
 #include "support/SessionBus.h"
 
@@ -12,9 +14,6 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-const QString kOneLyrics =
-    u"Paper lanterns on a string of wire,\nCounting backwards from a borrowed fire,\n\n"
-    u"One more lantern and the night is done,\nFixture verses for a test called One."_s;
 const QString kOneSecondSite =
     u"Second site, the same invented song,\nGravel roads that hum along,\n\nHere the walk goes one link on."_s;
 const QString kOneSearch = u"Metallica One lyrics"_s;
@@ -25,9 +24,6 @@ QByteArray Crlf(const QString& text) {
 
 // The options menu by keyboard: from the top for the lookup's items, from the
 // bottom for the options.
-const QStringList kNextResult{u"Down"_s, u"Down"_s, u"Return"_s};
-const QStringList kUseLrclib{u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
-const QStringList kOnlineMode{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
 
 class RoadTest : public RoadDesktop {
 protected:
@@ -60,7 +56,7 @@ TEST_F(RoadTest, APlayedSongIsFoundStoredAndShownThenTheStoreAndTheEndOfTheWalkA
                          u"http://www.azlyrics.com/lyrics/metallica/one.html"_s}));
 
   // Next result goes on to the third link, which replaces the view and the file.
-  ASSERT_TRUE(session.ChooseFromMenu(window, kNextResult));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Next result"_s}));
   EXPECT_TRUE(ViewShows(window, kOneSecondSite)) << ViewText(window).toStdString();
   EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneSecondSite));
   EXPECT_EQ(session.Title(window), u"Metallica - One"_s);
@@ -131,7 +127,7 @@ TEST_F(RoadTest, OfflineNothingIsRequestedAndARestartKeepsTheOptionsAndThePlace)
   Window window = session.WaitForMainWindow(*program);
   ASSERT_NE(window, 0u);
 
-  ASSERT_TRUE(session.ChooseFromMenu(window, kOnlineMode));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Online mode"_s}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"Online"_s) == u"False"_s; }, 5s));
   ASSERT_TRUE(player.SetTitle(u"4. Metallica - Unstored - Winamp"_s));
   APollTick();
@@ -231,7 +227,7 @@ TEST_F(RoadTest, UseLrclibOnAsksLrclibFirstAndOffGoesStraightToTheWebSearch) {
   EXPECT_TRUE(Searched(kOneSearch));
 
   // Off: LRCLIB is not asked, even for a song it has.
-  ASSERT_TRUE(session.ChooseFromMenu(window, kUseLrclib));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Use LRCLIB"_s}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"UseLrclib"_s) == u"False"_s; }, 5s));
   const qsizetype before = Requests().size();
   ASSERT_TRUE(player.SetTitle(u"2. Marrow Bay - Tidal Clock - Winamp"_s));

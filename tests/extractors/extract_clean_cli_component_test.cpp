@@ -1,6 +1,7 @@
 // cantavo-cli extract and clean, run as the programs they are, on real files
 // and on standard input, with the user's folders pointed at empty temporary ones.
 #include "support/CliRun.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -28,12 +29,6 @@ protected:
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("TMPDIR"), home.path());
     return RunCli(args, input, program, env);
-  }
-
-  static QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
   }
 
   void ExpectNothingLeftBehind() {

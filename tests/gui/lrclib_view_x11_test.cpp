@@ -2,6 +2,7 @@
 // playing song's lyrics come from LRCLIB, are shown under the song's caption,
 // and are stored with their synced form beside them.
 #include "support/FakePlayer.h"
+#include "support/FileBytes.h"
 #include "support/FixtureWeb.h"
 #include "support/GuiSession.h"
 
@@ -11,11 +12,6 @@
 namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
 
 TEST(LrclibView, ThePlayersSongIsShownFromLrclibAndStoredWithItsSyncedLyrics) {
   FixtureWeb web;

@@ -2,8 +2,10 @@
 // the view follow the song, edits are saved by "Save Lyrics" under the rule
 // that enables it, and the window stays alive while a download stalls.
 #include "support/FakePlayer.h"
+#include "support/FileBytes.h"
 #include "support/FixtureWeb.h"
 #include "support/GuiSession.h"
+#include "support/GuiSteps.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -14,11 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
 const QString kWinampClass = u"Winamp v1.x"_s;
-
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
 
 class LyricsViewTest : public ::testing::Test {
 protected:
@@ -73,14 +70,13 @@ TEST_F(LyricsViewTest, DetectSongsStopsThePollAndStartsItAgain) {
   ASSERT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s));
 
   // "Detect songs" (fifth from the bottom) off: the player moves on unheard.
-  const QStringList detectSongs{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
-  ASSERT_TRUE(session.ChooseFromMenu(window, detectSongs));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Detect songs"_s}));
   ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"Detect"_s) == u"False"_s; }, 5s));
   ASSERT_TRUE(player.SetTitle(u"2. amber field - long road - Winamp"_s));
   EXPECT_FALSE(session.WaitForTitle(window, u"Amber Field - Long Road"_s, 3s));
 
   // On again: the next poll, one interval later, finds the new song.
-  ASSERT_TRUE(session.ChooseFromMenu(window, detectSongs));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Detect songs"_s}));
   EXPECT_TRUE(session.WaitForTitle(window, u"Amber Field - Long Road"_s, 5s));
   EXPECT_EQ(session.Setting(u"Detect"_s), u"True"_s);
 }
@@ -95,12 +91,12 @@ TEST_F(LyricsViewTest, EditedViewIsSavedWithCrLfAndTheRuleGuardsSaveLyrics) {
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(session.WaitForTitle(window, u"Quiet Harbour - Paper Moon"_s));
 
-  // The user adds a line; "Save Lyrics" (the second enabled item) writes it.
+  // The user adds a line; "Save Lyrics" writes it.
   ASSERT_TRUE(session.Xdotool(
       {u"mousemove"_s, u"--window"_s, QString::number(window), u"60"_s, u"60"_s, u"click"_s, u"1"_s}));
   ASSERT_TRUE(session.Keys({u"ctrl+End"_s}));
   ASSERT_TRUE(session.Xdotool({u"type"_s, u"--delay"_s, u"5"_s, u"and the tide"_s}));
-  ASSERT_TRUE(session.ChooseFromMenu(window, {u"Down"_s, u"Down"_s, u"Return"_s}));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Save Lyrics"_s}));
   ASSERT_NE(session.WaitForDialog(*program, u"Cantavo"_s), 0u);
   ASSERT_TRUE(session.Keys({u"Return"_s}));
   EXPECT_TRUE(GuiSession::WaitUntil(
@@ -108,10 +104,10 @@ TEST_F(LyricsViewTest, EditedViewIsSavedWithCrLfAndTheRuleGuardsSaveLyrics) {
       << FileBytes(path).constData();
 
   // A view that reports a search without lyrics is no lyrics: the item is
-  // disabled, so the same keys land on "Player" and nothing is saved.
+  // disabled, a click on it does nothing, and nothing is saved.
   ASSERT_TRUE(session.Xdotool({u"type"_s, u"--delay"_s, u"5"_s, u" No lyrics found on x"_s}));
-  ASSERT_TRUE(session.ChooseFromMenu(window, {u"Down"_s, u"Down"_s, u"Return"_s}));
-  ASSERT_TRUE(session.Keys({u"Escape"_s, u"Escape"_s}));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Save Lyrics"_s}));
+  ASSERT_TRUE(session.Keys({u"Escape"_s}));
   EXPECT_FALSE(GuiSession::WaitUntil([&] { return session.HasDialog(*program, u"Cantavo"_s); }, 1s));
   EXPECT_EQ(FileBytes(path), "Paper moon\r\nover the harbour\r\nand the tide\r\n");
 }

@@ -2,6 +2,7 @@
 // copy, the stored geometry, the options menu, always on top, minimizing and
 // the right-click rule, watched from outside.
 #include "support/GuiSession.h"
+#include "support/GuiSteps.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -13,22 +14,11 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-// The options menu by keyboard from the bottom up, so that the disabled items
-// above (Next result, Save Lyrics) do not count.
-const QStringList kHelp{u"Up"_s, u"Return"_s};
-const QStringList kAlwaysOnTop{u"Up"_s, u"Up"_s, u"Return"_s};
-const QStringList kUseLrclib{u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
-const QStringList kOnlineMode{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
-const QStringList kDetectSongs{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Return"_s};
-QStringList PlayerItem(int row) {  // 0 Winamp, 1 WMP, 2 XMPlay, 3 MPRIS
-  QStringList keys{u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Right"_s};
-  for (int i = 0; i < row; ++i) keys.append(u"Down"_s);
-  keys.append(u"Return"_s);
-  return keys;
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
+  bool Choose(GuiSession::Window window, const QString& caption) {
+    return ChooseOptionsMenuItem(session, window, {caption});
+  }
   void SetUp() override { ASSERT_EQ(session.Failure(), QString()); }
 
   // Starts the program and waits for its main window.
@@ -154,17 +144,17 @@ TEST_F(MainWindowTest, AlwaysOnTopSetsAndClearsAboveInPlace) {
   ASSERT_NE(window, 0u);
   EXPECT_FALSE(session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s));
 
-  ASSERT_TRUE(session.ChooseFromMenu(window, kAlwaysOnTop));
+  ASSERT_TRUE(Choose(window, u"Always on top"_s));
   EXPECT_TRUE(
       GuiSession::WaitUntil([&] { return session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s); }));
   EXPECT_TRUE(WaitForSetting(u"OnTop"_s, u"True"_s));
-  ASSERT_TRUE(session.ChooseFromMenu(window, kAlwaysOnTop));
+  ASSERT_TRUE(Choose(window, u"Always on top"_s));
   EXPECT_TRUE(
       GuiSession::WaitUntil([&] { return !session.NetWmState(window).contains(u"_NET_WM_STATE_ABOVE"_s); }));
   EXPECT_TRUE(WaitForSetting(u"OnTop"_s, u"False"_s));
   // The same window throughout, never unmapped and mapped anew.
   EXPECT_TRUE(session.IsViewable(window));
-  ASSERT_TRUE(session.ChooseFromMenu(window, kAlwaysOnTop));
+  ASSERT_TRUE(Choose(window, u"Always on top"_s));
   EXPECT_TRUE(WaitForSetting(u"OnTop"_s, u"True"_s));
   CloseAndWait(*program, window);
 
@@ -198,30 +188,30 @@ TEST_F(MainWindowTest, OptionItemsWriteTheirSettings) {
 
   const char* players[] = {"Winamp", "WMP", "XMPlay", "MPRIS"};
   for (int row : {1, 3, 0, 2}) {
-    ASSERT_TRUE(session.ChooseFromMenu(window, PlayerItem(row)));
+    ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Player"_s, QString::fromLatin1(players[row])}));
     EXPECT_TRUE(WaitForSetting(u"Player"_s, QString::fromLatin1(players[row]))) << players[row];
   }
   // The checked item again: nothing is written.
   session.WriteSettings({{u"Player"_s, u"untouched"_s}});
-  ASSERT_TRUE(session.ChooseFromMenu(window, PlayerItem(2)));
-  ASSERT_TRUE(session.ChooseFromMenu(window, kOnlineMode));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Player"_s, u"XMPlay"_s}));
+  ASSERT_TRUE(Choose(window, u"Online mode"_s));
   ASSERT_TRUE(WaitForSetting(u"Online"_s, u"False"_s));
   EXPECT_EQ(session.Setting(u"Player"_s), u"untouched"_s);
 
-  ASSERT_TRUE(session.ChooseFromMenu(window, kOnlineMode));
+  ASSERT_TRUE(Choose(window, u"Online mode"_s));
   EXPECT_TRUE(WaitForSetting(u"Online"_s, u"True"_s));
-  ASSERT_TRUE(session.ChooseFromMenu(window, kDetectSongs));
+  ASSERT_TRUE(Choose(window, u"Detect songs"_s));
   EXPECT_TRUE(WaitForSetting(u"Detect"_s, u"False"_s));
-  ASSERT_TRUE(session.ChooseFromMenu(window, kDetectSongs));
+  ASSERT_TRUE(Choose(window, u"Detect songs"_s));
   EXPECT_TRUE(WaitForSetting(u"Detect"_s, u"True"_s));
-  ASSERT_TRUE(session.ChooseFromMenu(window, kUseLrclib));
+  ASSERT_TRUE(Choose(window, u"Use LRCLIB"_s));
   EXPECT_TRUE(WaitForSetting(u"UseLrclib"_s, u"False"_s));
   CloseAndWait(*program, window);
 
   // Marks come back from the store: the items flip from what was stored.
   const GuiSession::Window next = StartMain(program);
   ASSERT_NE(next, 0u);
-  ASSERT_TRUE(session.ChooseFromMenu(next, kUseLrclib));
+  ASSERT_TRUE(Choose(next, u"Use LRCLIB"_s));
   EXPECT_TRUE(WaitForSetting(u"UseLrclib"_s, u"True"_s));
 }
 
@@ -230,7 +220,7 @@ TEST_F(MainWindowTest, HelpIsAnInformationBoxAboveAllWindows) {
   std::unique_ptr<GuiSession::Program> program;
   const GuiSession::Window window = StartMain(program);
   ASSERT_NE(window, 0u);
-  ASSERT_TRUE(session.ChooseFromMenu(window, kHelp));
+  ASSERT_TRUE(Choose(window, u"Help"_s));
   const GuiSession::Window help = session.WaitForDialog(*program, u"Cantavo 0.8"_s);
   ASSERT_NE(help, 0u);
   EXPECT_TRUE(session.NetWmState(help).contains(u"_NET_WM_STATE_ABOVE"_s));

@@ -48,9 +48,8 @@ protected:
                      u"--repeat"_s, u"2"_s, u"--delay"_s, u"60"_s, u"1"_s});
     return WaitForDialog();
   }
-  // "Search lyrics", the first item of the options menu.
   GuiSession::Window OpenDialogFromMenu() {
-    return ClickMenuRow(session, main, main, 150, 150, 11) ? WaitForDialog() : 0;
+    return ChooseOptionsMenuItem(session, main, {u"Search lyrics"_s}, 150, 150) ? WaitForDialog() : 0;
   }
   GuiSession::Window WaitForDialog() {
     const GuiSession::Window dialog = session.WaitForDialog(*program, kDialogTitle, 15s);
@@ -182,8 +181,7 @@ TEST_F(SearchDialogX11Test, AWindowKeptOnTopLeavesTheTopmostBandForGoodButKeepsI
   EXPECT_EQ(session.Setting(u"OnTop"_s), u"True"_s);
 
   // "Always on top" still carries its mark: choosing it now takes the mark off.
-  // It is the row above the separator over "Help", the last row.
-  ASSERT_TRUE(ClickMenuRow(session, main, main, 150, 150, -11 - 24));
+  ASSERT_TRUE(ChooseOptionsMenuItem(session, main, {u"Always on top"_s}, 150, 150));
   EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.Setting(u"OnTop"_s) == u"False"_s; }, 15s));
   EXPECT_FALSE(above());
 }

@@ -64,33 +64,28 @@ class LookupTest : public ::testing::Test {
 protected:
   LookupTest() {
     TestApplication();
-    QDir().mkpath(store.Folder());
+    QDir().mkpath(real.store.Folder());
     state.onlineModeItem.checked = true;
     // Wired as the window wires its browser.
-    browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
+    real.browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
       OnResultsPageComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { OnResultsPageFailed(state); });
+    real.browser.SetNavigateErrorHandler(
+        [this](const QString&, const QString&) { OnResultsPageFailed(state); });
   }
 
   // Starts the lookup as the poll does and waits until the results page has been handled.
   void LookUp(const QString& songKey) {
     ASSERT_EQ(StartLookup(state, services, songKey, false), LookupOutcome::SearchSent);
     EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
-    ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
+    ASSERT_TRUE(SpinUntil([&] { return !real.browser.Busy(); }));
   }
 
   FixtureWeb web;
   ScopedProxy proxy{web.ProxyUrl()};
   UserFolders folders;
-  LyricsStore store{LyricsStore::DefaultLyricsFolder()};
-  SettingsStore settings;
-  WebBrowser browser;
-  Downloader downloader;
-  WebPageFetcher fetcher{downloader};
-  RecordingMessageBox messages;
-  FakeWindowTitles windows;
-  Services services{store, settings, browser, fetcher, messages, windows};
+  RealWebServices real;
+  Services& services = real.services;
   MainState state;
 };
 
@@ -108,7 +103,7 @@ TEST_F(LookupTest, WalkPassesFailingLinksShowsAndStoresLyricsAndNextResultMovesO
   EXPECT_TRUE(state.nextResultItem.enabled);
   EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
   EXPECT_EQ(StoredText(kSong), state.lyricsView.text + u"\r\n"_s);
-  EXPECT_TRUE(messages.shown.isEmpty());
+  EXPECT_TRUE(real.messages.shown.isEmpty());
 
   OnNextResultClicked(state, services);
   EXPECT_EQ(state.resultLinks.selectedLink(), kSecondGood);
@@ -131,7 +126,7 @@ TEST_F(LookupTest, TheWalkEndsAtTheLookupsDeadlineAndStoresNothing) {
   using namespace std::chrono_literals;
   const QString song = u"stalling sites - six links"_s;
   const auto start = CancelToken::Clock::now();
-  fetcher.Cancellation().SetDeadline(start + 4s);
+  real.fetcher.Cancellation().SetDeadline(start + 4s);
   LookUp(song);
 
   EXPECT_LT(CancelToken::Clock::now() - start, 25s);

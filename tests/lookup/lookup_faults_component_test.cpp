@@ -48,13 +48,14 @@ protected:
   explicit LookupFaultsTest(const QString& fixtureRoot = QStringLiteral(CANTAVO_FIXTURES_DIR "/web"))
       : web(fixtureRoot) {
     TestApplication();
-    QDir().mkpath(store.Folder());
-    settings.SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
+    QDir().mkpath(real.store.Folder());
+    real.settings.SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
     state.onlineModeItem.checked = true;
-    browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
+    real.browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
       OnResultsPageComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { OnResultsPageFailed(state); });
+    real.browser.SetNavigateErrorHandler(
+        [this](const QString&, const QString&) { OnResultsPageFailed(state); });
   }
 
   // Looks the song up as the poll does; the time until the walk was over.
@@ -62,15 +63,15 @@ protected:
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(StartLookup(state, services, songKey, false), LookupOutcome::SearchSent);
-    EXPECT_TRUE(SpinUntil([&] { return !browser.Busy(); }, 120s));
+    EXPECT_TRUE(SpinUntil([&] { return !real.browser.Busy(); }, 120s));
     const std::chrono::milliseconds took(clock.elapsed());
     std::cout << "lookup of \"" << songKey.toStdString() << "\": " << took.count() << " ms\n";
     return took;
   }
 
-  QStringList StoredFiles() const { return QDir(store.Folder()).entryList(QDir::Files | QDir::Hidden); }
+  QStringList StoredFiles() const { return QDir(real.store.Folder()).entryList(QDir::Files | QDir::Hidden); }
   QByteArray StoredBytes(const QString& name) const {
-    QFile file(store.Folder() + u'/' + name);
+    QFile file(real.store.Folder() + u'/' + name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not stored)");
   }
 
@@ -79,14 +80,8 @@ protected:
   QTemporaryDir home;
   ScopedEnv data{"XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit()};
   ScopedEnv config{"XDG_CONFIG_HOME", (home.path() + u"/config"_s).toLocal8Bit()};
-  LyricsStore store{LyricsStore::DefaultLyricsFolder()};
-  SettingsStore settings;
-  WebBrowser browser{StallLimits()};
-  Downloader downloader{StallLimits()};
-  WebPageFetcher fetcher{downloader};
-  RecordingMessageBox messages;
-  FakeWindowTitles windows;
-  Services services{store, settings, browser, fetcher, messages, windows};
+  RealWebServices real{StallLimits()};
+  Services& services = real.services;
   MainState state;
 };
 
@@ -108,7 +103,7 @@ TEST_F(LookupFaultsTest, TheWalkPassesEveryFaultOfASiteAndFindsThePageAfterThem)
   EXPECT_EQ(state.resultLinks.selected, 8);
   EXPECT_EQ(StoredFiles(), QStringList{song + u".mll"_s});
   EXPECT_EQ(StoredBytes(song + u".mll"_s), (kLyrics + u"\r\n"_s).toUtf8());
-  EXPECT_TRUE(messages.shown.isEmpty());
+  EXPECT_TRUE(real.messages.shown.isEmpty());
 }
 
 // Five stalled sites in a row cost five download time-outs, no more.
@@ -129,7 +124,7 @@ TEST_F(LookupFaultsTest, AResultsPageThatNeverFinishesOrFailsEndsAsNoSearchResul
                                u"/__redirect-loop"_s, u"/__huge/16777217"_s, u"/__huge-unsized/17000000"_s}) {
     SCOPED_TRACE(fault.toStdString());
     // The search address is the host, then "/pda?...": the fault mode takes the rest as its own.
-    settings.SaveSetting(u"SearchHost"_s, web.UrlFor(u"faults.test"_s, fault).mid(7));
+    real.settings.SaveSetting(u"SearchHost"_s, web.UrlFor(u"faults.test"_s, fault).mid(7));
     LookUp(song);
     EXPECT_EQ(state.lyricsView.text, u"No search results on "_s + song);
     EXPECT_EQ(state.caption, u"Cantavo"_s);
@@ -137,7 +132,7 @@ TEST_F(LookupFaultsTest, AResultsPageThatNeverFinishesOrFailsEndsAsNoSearchResul
     EXPECT_EQ(StoredFiles(), QStringList());
   }
 
-  settings.SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
+  real.settings.SaveSetting(u"SearchHost"_s, u"search.cantavo.test"_s);
   LookUp(u"Faulty Sites - Every Fault"_s);
   ExpectFound(state, u"Faulty Sites - Every Fault"_s);
 }

@@ -94,14 +94,15 @@ class LrclibRoadTest : public ::testing::Test {
 protected:
   LrclibRoadTest() {
     TestApplication();
-    QDir().mkpath(store.Folder());
+    QDir().mkpath(real.store.Folder());
     state.onlineModeItem.checked = true;
     state.useLrclibItem.checked = true;
     // Wired as the window wires them.
-    browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
+    real.browser.SetDocumentCompleteHandler([this](const void* source, const QString& address) {
       OnResultsPageComplete(state, services, source, address);
     });
-    browser.SetNavigateErrorHandler([this](const QString&, const QString&) { OnResultsPageFailed(state); });
+    real.browser.SetNavigateErrorHandler(
+        [this](const QString&, const QString&) { OnResultsPageFailed(state); });
     lrclib.SetAnswerHandler([this](const LrclibAnswer& answer) {
       answers.append(answer);
       ends.append(OnLrclibAnswer(state, services, answer));
@@ -120,8 +121,8 @@ protected:
     EXPECT_EQ(state.lyricsView.text, shown);
     EXPECT_EQ(state.caption, caption);
     EXPECT_TRUE(lrclib.Pending());
-    EXPECT_FALSE(browser.Busy());
-    ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !browser.Busy(); }));
+    EXPECT_FALSE(real.browser.Busy());
+    ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !real.browser.Busy(); }));
   }
 
   void ExpectShownFromLrclib(const QString& songKey, const QString& text, const QString& caption) {
@@ -132,22 +133,16 @@ protected:
     EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
     EXPECT_TRUE(state.nextResultItem.enabled);
     EXPECT_EQ(StoredFile(songKey, u".mll"_s), text + u"\r\n"_s);
-    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(real.messages.shown.isEmpty()) << real.messages.shown.join(u'\n').toStdString();
   }
 
   FixtureWeb web;
   ScopedProxy proxy{web.ProxyUrl()};
   UserFolders folders{web};
-  LyricsStore store{LyricsStore::DefaultLyricsFolder()};
-  SettingsStore settings;
-  WebBrowser browser;
-  Downloader downloader;
-  WebPageFetcher fetcher{downloader};
-  RecordingMessageBox messages;
-  FakeWindowTitles windows;
-  FakeMprisBus mpris;
+  RealWebServices real;
   LrclibSource lrclib{TestLimits()};
-  Services services{store, settings, browser, fetcher, messages, windows, mpris, &lrclib};
+  Services services{real.store,    real.settings, real.browser, real.fetcher,
+                    real.messages, real.windows,  real.mpris,   &lrclib};
   MainState state;
   QList<LrclibAnswer> answers;
   QList<LrclibEnd> ends;
@@ -171,8 +166,8 @@ TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch)
   OnNextResultClicked(state, services);
   EXPECT_EQ(state.extractionStatus, ExtractionStatus::Pending);
   EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
-  EXPECT_TRUE(browser.Busy());
-  ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
+  EXPECT_TRUE(real.browser.Busy());
+  ASSERT_TRUE(SpinUntil([&] { return !real.browser.Busy(); }));
   EXPECT_EQ(state.lyricsView.text, u"No search results on "_s + kPlain);
   EXPECT_EQ(LrclibRequests(web).size(), 1);
 }
@@ -180,20 +175,20 @@ TEST_F(LrclibRoadTest, FoundByGetIsShownAndStoredAndNextResultSendsTheWebSearch)
 TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
   // The MPRIS player's song, read by the poll: its album and length go along.
   state.mprisItem.checked = true;
-  mpris.players = {{u"org.mpris.MediaPlayer2.fake"_s,
-                    u":1.7"_s,
-                    u"Playing"_s,
-                    {u"Lanterns of Avel"_s},
-                    u"Quiet Meridian"_s,
-                    u"Meridian Lines"_s,
-                    214'300'000}};
+  real.mpris.players = {{u"org.mpris.MediaPlayer2.fake"_s,
+                         u":1.7"_s,
+                         u"Playing"_s,
+                         {u"Lanterns of Avel"_s},
+                         u"Quiet Meridian"_s,
+                         u"Meridian Lines"_s,
+                         214'300'000}};
   PollPlayer(state, services);
   ASSERT_EQ(state.currentSongKey, u"Lanterns of Avel - Quiet Meridian"_s);
   ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending(); }));
   ASSERT_EQ(ends, QList{LrclibEnd::Shown});
 
   // A song typed in the dialog while the player plays another: neither goes along.
-  ASSERT_TRUE(QFile::remove(store.LyricsFilePath(u"Lanterns of Avel - Quiet Meridian"_s)));
+  ASSERT_TRUE(QFile::remove(real.store.LyricsFilePath(u"Lanterns of Avel - Quiet Meridian"_s)));
   ASSERT_EQ(StartLookup(state, services, u"lanterns of avel - quiet meridian"_s, true),
             LookupOutcome::SearchSent);
   ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending(); }));
@@ -236,7 +231,7 @@ TEST_F(LrclibRoadTest, ASearchFromTheDialogRecordsThePreviousSongOnce) {
   state.currentSongKey = u"previous - song"_s;
   ASSERT_EQ(StartLookup(state, services, kNearMiss, true), LookupOutcome::SearchSent);
   EXPECT_EQ(state.songBeforeSearch, u"previous - song"_s);
-  ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !browser.Busy(); }));
+  ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !real.browser.Busy(); }));
   EXPECT_EQ(ends, QList{LrclibEnd::WebSearchSent});
   EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
   EXPECT_EQ(state.songBeforeSearch, u"previous - song"_s);
@@ -271,11 +266,11 @@ TEST_F(LrclibRoadTest, SyncedLyricsAreStoredBesideTheLyricsFile) {
 }
 
 TEST_F(LrclibRoadTest, ASyncedFileThatCannotBeWrittenIsReportedAndTheLyricsStayShownAndStored) {
-  ASSERT_TRUE(QDir(store.Folder()).mkdir(u"Marrow Bay - Tidal Clock.lrc"_s));
+  ASSERT_TRUE(QDir(real.store.Folder()).mkdir(u"Marrow Bay - Tidal Clock.lrc"_s));
   LookUp(kSynced);
 
   ASSERT_EQ(ends, QList{LrclibEnd::Shown});
-  EXPECT_EQ(messages.shown, QStringList{u"Path/File access error75ww"_s});
+  EXPECT_EQ(real.messages.shown, QStringList{u"Path/File access error75ww"_s});
   EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
   EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
   EXPECT_EQ(StoredFile(kSynced, u".mll"_s), state.lyricsView.text + u"\r\n"_s);
@@ -312,7 +307,7 @@ TEST_F(LrclibRoadTest, EachFailureSendsTheWebSearchWithinItsTimeOut) {
 
 TEST_F(LrclibRoadTest, AnAnswerForASongNoLongerLookedUpChangesNothing) {
   // Another song from the store while the slow answer is on its way.
-  ASSERT_TRUE(store.WriteLyrics(u"stored - song"_s, u"stored lyrics"_s).isEmpty());
+  ASSERT_TRUE(real.store.WriteLyrics(u"stored - song"_s, u"stored lyrics"_s).isEmpty());
   ASSERT_EQ(StartLookup(state, services, kSlow, false), LookupOutcome::SearchSent);
   ASSERT_EQ(StartLookup(state, services, u"stored - song"_s, false), LookupOutcome::FromStore);
   SpinFor(1500ms);
@@ -336,25 +331,25 @@ TEST_F(LrclibRoadTest, AnAnswerForASongNoLongerLookedUpChangesNothing) {
   EXPECT_EQ(OnLrclibAnswer(state, services, late), LrclibEnd::Ignored);
   EXPECT_EQ(state.lyricsView.text, before.lyricsView.text);
   EXPECT_EQ(state.caption, before.caption);
-  EXPECT_FALSE(browser.Busy());
+  EXPECT_FALSE(real.browser.Busy());
 }
 
 TEST_F(LrclibRoadTest, OnlineModeOffSendsNothing) {
   state.onlineModeItem.checked = false;
   EXPECT_EQ(StartLookup(state, services, kPlain, false), LookupOutcome::NothingDone);
   EXPECT_FALSE(lrclib.Pending());
-  EXPECT_FALSE(browser.Busy());
+  EXPECT_FALSE(real.browser.Busy());
   SpinFor(300ms);
   EXPECT_TRUE(LrclibRequests(web).isEmpty());
-  EXPECT_EQ(browser.LocationURL(), u"http:///"_s);
+  EXPECT_EQ(real.browser.LocationURL(), u"http:///"_s);
 }
 
 TEST_F(LrclibRoadTest, UseLrclibOffGoesStraightToTheWebSearch) {
   state.useLrclibItem.checked = false;
   ASSERT_EQ(StartLookup(state, services, kNearMiss, false), LookupOutcome::SearchSent);
   EXPECT_FALSE(lrclib.Pending());
-  EXPECT_TRUE(browser.Busy());
-  ASSERT_TRUE(SpinUntil([&] { return !browser.Busy(); }));
+  EXPECT_TRUE(real.browser.Busy());
+  ASSERT_TRUE(SpinUntil([&] { return !real.browser.Busy(); }));
   EXPECT_TRUE(state.lyricsView.text.startsWith(u"Write it in the winter ledger,"_s))
       << state.lyricsView.text.toStdString();
   EXPECT_TRUE(LrclibRequests(web).isEmpty());

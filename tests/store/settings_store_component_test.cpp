@@ -1,4 +1,5 @@
 #include "store/SettingsStore.h"
+#include "support/FileBytes.h"
 #include "support/QStringPrinter.h"
 #include "support/ScopedEnv.h"
 
@@ -7,11 +8,6 @@
 #include <QTemporaryDir>
 
 namespace {
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class SettingsStoreTest : public ::testing::Test {
 protected:
   QTemporaryDir dir;

@@ -12,6 +12,8 @@
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"
 #include "web/Browser.h"
+#include "web/Downloader.h"
+#include "web/WebBrowser.h"
 
 #include <QDir>
 #include <QHash>
@@ -136,6 +138,23 @@ struct TestServices {
   SettingsStore settings{dir.path() + QStringLiteral("/Cantavo.conf")};
   FakeBrowser browser;
   FakePageFetcher fetcher;
+  RecordingMessageBox messages;
+  FakeWindowTitles windows;
+  FakeMprisBus mpris;
+  Services services{store, settings, browser, fetcher, messages, windows, mpris};
+};
+
+// The services as the program has them, over the real web and the real user
+// folders that the test has set (its proxy points the web at the fixture
+// server); only the message boxes, the players' windows and the bus are doubles.
+struct RealWebServices {
+  explicit RealWebServices(DownloadLimits limits = {}) : browser(limits), downloader(limits) {}
+
+  LyricsStore store{LyricsStore::DefaultLyricsFolder()};
+  SettingsStore settings;
+  WebBrowser browser;
+  Downloader downloader;
+  WebPageFetcher fetcher{downloader};
   RecordingMessageBox messages;
   FakeWindowTitles windows;
   FakeMprisBus mpris;

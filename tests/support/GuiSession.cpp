@@ -350,20 +350,26 @@ bool GuiSession::ChooseFromMenu(Window window, const QStringList& keys, int x, i
   return WaitUntil([&] { return PopupMenuShown(window); }) && Keys(keys);
 }
 
-QRect GuiSession::PopupMenu(Window owner) {
+QList<QRect> GuiSession::PopupMenus(Window owner) {
+  QList<QRect> menus;
   const std::optional<std::uint32_t> pid = Cardinal(owner, "_NET_WM_PID");
   Freed<xcb_query_tree_reply_t> tree{
       xcb_query_tree_reply(connection_, xcb_query_tree(connection_, rootWindow_), nullptr)};
-  if (!tree) return {};
+  if (!tree) return menus;
   const xcb_window_t* children = xcb_query_tree_children(tree.reply);
   for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i) {
     Freed<xcb_get_window_attributes_reply_t> attributes{xcb_get_window_attributes_reply(
         connection_, xcb_get_window_attributes(connection_, children[i]), nullptr)};
     if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
         Cardinal(children[i], "_NET_WM_PID") == pid && WindowType(children[i]) != u"tooltip"_s)
-      return Geometry(children[i]);
+      menus.append(Geometry(children[i]));
   }
-  return {};
+  return menus;
+}
+
+QRect GuiSession::PopupMenu(Window owner) {
+  const QList<QRect> menus = PopupMenus(owner);
+  return menus.isEmpty() ? QRect() : menus.first();
 }
 
 GuiSession::Window GuiSession::TrayIcon(const Program& program) {

@@ -117,6 +117,8 @@ public:
   bool PopupMenuShown(Window owner) { return !PopupMenu(owner).isEmpty(); }
   // Where that menu is shown; empty when it is not.
   QRect PopupMenu(Window owner);
+  // Every pop-up menu of the owner's program that is shown, in stacking order (a submenu after its menu).
+  QList<QRect> PopupMenus(Window owner);
   // Presses keys in the window that has the input focus.
   bool Keys(const QStringList& keys);
   // The whole screen as a PNG.
