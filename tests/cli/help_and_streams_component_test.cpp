@@ -23,6 +23,7 @@ TEST(CliHelp, EveryCommandShowsItsUsageAndReadsNoInput) {
       {{u"extract"_s, u"azlyrics"_s, u"--help"_s}, "Usage: cantavo-cli extract SITEKEY"},
       {{u"lookup"_s, u"--help"_s}, "Usage: cantavo-cli lookup \"artist - title\""},
       {{u"title"_s, u"--help"_s}, "Usage: cantavo-cli title winamp|wmp|xmplay"},
+      {{u"lrc"_s, u"--at"_s, u"1:23.5"_s, u"--help"_s}, "Usage: cantavo-cli lrc FILE [--at TIME]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -32,7 +33,9 @@ TEST(CliHelp, EveryCommandShowsItsUsageAndReadsNoInput) {
     EXPECT_FALSE(run.out.contains("the input"));
     EXPECT_EQ(run.err, "");
   }
-  EXPECT_TRUE(RunCli({u"--help"_s}).out.contains("COMMAND --help"));
+  const QByteArray list = RunCli({u"--help"_s}).out;
+  EXPECT_TRUE(list.contains("COMMAND --help"));
+  EXPECT_TRUE(list.contains("  lrc FILE [--at TIME]\n      print the synced lyrics")) << list.toStdString();
 }
 
 TEST(CliStreams, ClosedStandardInputIsSaidToBeClosed) {
