@@ -50,11 +50,18 @@ int RunMprisTitle(bool json) {
     WriteCliText(song.SongKey + u'\n');
     return kExitOk;
   }
+  const QJsonValue lengthSeconds = song.LengthMicroseconds > 0
+                                       ? QJsonValue(double(song.LengthMicroseconds) / 1e6)
+                                       : QJsonValue(QJsonValue::Null);
   const QJsonObject answer{
       {QStringLiteral("songKey"), song.SongKey},
       {QStringLiteral("busName"), song.BusName},
+      {QStringLiteral("artist"), song.Artist},
+      {QStringLiteral("title"), song.Title},
       {QStringLiteral("album"), song.Album},
       {QStringLiteral("lengthMicroseconds"), song.LengthMicroseconds},
+      {QStringLiteral("length_seconds"), lengthSeconds},
+      {QStringLiteral("url"), song.Url},
   };
   WriteCliText(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) + u'\n');
   return kExitOk;
@@ -83,7 +90,8 @@ const CliCommandRegistration registration({
     "title",
     "winamp|wmp|xmplay|mpris [--json]",
     "print the song key that player's reader takes from its window title (or, for mpris, from the "
-    "playing player on the session bus) now; mpris --json adds the player's bus name, album and length",
+    "playing player on the session bus) now; mpris --json adds the player's bus name, the artist, title, "
+    "album, length and address of its track",
     RunTitle,
 });
 

@@ -7,13 +7,15 @@
 
 // One org.mpris.MediaPlayer2.* name on the bus and what its player says.
 struct MprisPlayer {
-  QString busName;                // the well-known name, "org.mpris.MediaPlayer2.…"
-  QString owner;                  // the unique name of the connection that holds it
-  QString playbackStatus;         // "Playing", "Paused" or "Stopped"
-  QStringList artists;            // xesam:artist
-  QString title;                  // xesam:title
-  QString album;                  // xesam:album
+  QString busName{};              // the well-known name, "org.mpris.MediaPlayer2.…"
+  QString owner{};                // the unique name of the connection that holds it
+  QString playbackStatus{};       // "Playing", "Paused" or "Stopped"
+  QStringList artists{};          // xesam:artist
+  QString title{};                // xesam:title
+  QString album{};                // xesam:album
   qint64 lengthMicroseconds = 0;  // mpris:length; 0 when the player does not say
+  QString url{};                  // xesam:url
+  QString streamTitle{};          // vlc:nowplaying or cmus:stream_title: what a radio station plays now
 };
 
 class MprisBus {

@@ -1,6 +1,5 @@
 #pragma once
-// The plain decisions of the MPRIS reader: which player to follow, and the
-// song key its metadata gives.
+// The plain decision of the MPRIS reader: which player to follow.
 #include "players/MprisBus.h"
 
 #include <optional>
@@ -8,9 +7,6 @@
 // Among the players, one per owner (a player that holds several names counts
 // once, under the first of them in name order), a player that is "Playing":
 // the one with `previousOwner` while it still plays, else the first playing one
-// in name order. nullopt when none plays.
+// in name order. nullopt when none plays. Proxies that repeat another player's
+// song (playerctld, lyrics viewers) are no players.
 std::optional<MprisPlayer> ChooseMprisPlayer(QList<MprisPlayer> players, const QString& previousOwner);
-
-// "artist, artist - title"; with no artist, a title of the form "artist - title"
-// (as internet radio streams send it) alone; otherwise kWindowNotFound.
-QString MprisSongKey(const QStringList& artists, const QString& title);

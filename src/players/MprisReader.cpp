@@ -10,10 +10,5 @@ MprisSong ReadMprisSong(MprisBus& bus) {
     return {};
   }
   bus.chosenOwner = player->owner;
-  MprisSong song;
-  song.SongKey = MprisSongKey(player->artists, player->title);
-  song.BusName = player->busName;
-  song.Album = player->album;
-  song.LengthMicroseconds = player->lengthMicroseconds;
-  return song;
+  return MprisSongOf(*player);
 }

@@ -83,6 +83,10 @@ void FillFromProperties(MprisPlayer& player, const QVariantMap& properties) {
   player.title = ToText(metadata.value(QStringLiteral("xesam:title")));
   player.album = ToText(metadata.value(QStringLiteral("xesam:album")));
   player.lengthMicroseconds = ToLength(metadata.value(QStringLiteral("mpris:length")));
+  player.url = ToText(metadata.value(QStringLiteral("xesam:url")));
+  player.streamTitle = ToText(metadata.value(QStringLiteral("vlc:nowplaying")));
+  if (player.streamTitle.isEmpty())
+    player.streamTitle = ToText(metadata.value(QStringLiteral("cmus:stream_title")));
 }
 
 struct PendingPlayer {

@@ -9,19 +9,21 @@
 #include "support/CliRun.h"
 #include "support/Doubles.h"
 #include "support/EventLoop.h"
+#include "support/FakeMprisPlayer.h"
+#include "support/FixtureWeb.h"
 #include "support/MpvPlayer.h"
 #include "support/SessionBus.h"
 
 #include <gtest/gtest.h>
-#include <QDBusConnection>
-#include <QDBusVirtualObject>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QThread>
-#include <future>
+#include <QUrl>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -35,58 +37,39 @@ const SessionBus& PrivateBus() {
   return bus;
 }
 
-// A player of our own making that answers GetAll with whatever properties it
-// is given, for the forms real players send that mpv does not. It serves its
-// own connection on a thread of its own, so the reader can block meanwhile.
-class ScriptedPlayer : public QThread {
-public:
-  ScriptedPlayer(const QString& busName, QVariantMap properties)
-      : busName_(busName), properties_(std::move(properties)) {
-    std::future<bool> ready = ready_.get_future();
-    start();
-    registered_ = ready.get();
-  }
-  ~ScriptedPlayer() override {
-    quit();
-    wait();
-  }
+QString BusName(const char* program) {
+  return QStringLiteral("org.mpris.MediaPlayer2.") + QLatin1StringView(program);
+}
 
-  bool Registered() const { return registered_; }
+// The address a player gives for a local file.
+QString FileUrl(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
-private:
-  class Object : public QDBusVirtualObject {
-  public:
-    Object(QDBusConnection bus, const QVariantMap& properties) : bus_(bus), properties_(properties) {}
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
-      if (message.member() != QLatin1StringView("GetAll")) return false;
-      return bus_.send(message.createReply(QVariant::fromValue(properties_)));
-    }
+// What `cantavo-cli title mpris --json` answers now.
+QJsonObject MprisAnswer() {
+  const CliRun run = RunCli({QStringLiteral("title"), QStringLiteral("mpris"), QStringLiteral("--json")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  return QJsonDocument::fromJson(run.out).object();
+}
 
-  private:
-    QDBusConnection bus_;
-    QVariantMap properties_;
-  };
-
-  void run() override {
-    const QString connection = QStringLiteral("scripted-") + busName_;
-    {
-      QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection);
-      Object object(bus, properties_);
-      const bool registered = bus.registerService(busName_) &&
-                              bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &object);
-      ready_.set_value(registered);
-      if (registered) exec();
-      bus.unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
-    }
-    QDBusConnection::disconnectFromBus(connection);
-  }
-
-  QString busName_;
-  QVariantMap properties_;
-  std::promise<bool> ready_;
-  bool registered_ = false;
+// The song and the player that an answer names; no length for a stream.
+struct NamedSong {
+  QString busName, artist, title;
+  std::optional<double> lengthSeconds;
+  QString url;
 };
+
+void ExpectSong(const QJsonObject& answer, const NamedSong& song) {
+  EXPECT_EQ(answer.value(u"busName").toString(), song.busName);
+  EXPECT_EQ(answer.value(u"songKey").toString(), song.artist + QStringLiteral(" - ") + song.title);
+  EXPECT_EQ(answer.value(u"artist").toString(), song.artist);
+  EXPECT_EQ(answer.value(u"title").toString(), song.title);
+  const QJsonValue length = answer.value(u"length_seconds");
+  if (song.lengthSeconds)
+    EXPECT_NEAR(length.toDouble(-1), *song.lengthSeconds, 0.05);
+  else
+    EXPECT_TRUE(length.isNull()) << QJsonDocument(answer).toJson().toStdString();
+  EXPECT_EQ(answer.value(u"url").toString(), song.url);
+}
 
 class MprisOnBus : public ::testing::Test {
 protected:
@@ -153,38 +136,32 @@ TEST_F(MprisOnBus, TakesTheSongFromTheTags) {
 // What real players send besides the common form: a single artist as a text,
 // values of the wrong type, no metadata at all.
 TEST_F(MprisOnBus, ReadsWhatPlayersSendAsTheySayIt) {
-  const auto playing = [](const QVariant& metadata) {
-    return QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")},
-                       {QStringLiteral("Metadata"), metadata}};
-  };
   struct Case {
     const char* name;
-    QVariantMap properties;
+    QJsonObject properties;
     QString expected;
     qint64 expectedLength = 0;
   };
   const Case cases[] = {
       {"one artist as a text",
-       playing(QVariantMap{{QStringLiteral("xesam:artist"), QStringLiteral("Cedar Ash")},
-                           {QStringLiteral("xesam:title"), QStringLiteral("Winter Ledger")},
-                           {QStringLiteral("mpris:length"), qint64(215000000)}}),
+       FakeMprisPlayer::Playing(
+           {{"xesam:artist", "Cedar Ash"}, {"xesam:title", "Winter Ledger"}, {"mpris:length", 215000000}}),
        kSong, 215000000},
       {"an artist that is no text, and a length that is no number",
-       playing(QVariantMap{{QStringLiteral("xesam:artist"), 7},
-                           {QStringLiteral("xesam:title"), kOtherSong},
-                           {QStringLiteral("mpris:length"), QStringLiteral("long")}}),
+       FakeMprisPlayer::Playing({{"xesam:artist", 7}, {"xesam:title", kOtherSong}, {"mpris:length", "long"}}),
        kOtherSong},
-      {"metadata that is no map", playing(QStringLiteral("Cedar Ash - Winter Ledger")), kNotFound},
-      {"no metadata", QVariantMap{{QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")}}, kNotFound},
+      {"metadata that is no map",
+       {{"PlaybackStatus", "Playing"}, {"Metadata", "Cedar Ash - Winter Ledger"}},
+       kNotFound},
+      {"no metadata", {{"PlaybackStatus", "Playing"}}, kNotFound},
       {"a status that is no text",
-       QVariantMap{{QStringLiteral("PlaybackStatus"), 1},
-                   {QStringLiteral("Metadata"), QVariantMap{{QStringLiteral("xesam:title"), kSong}}}},
+       {{"PlaybackStatus", 1}, {"Metadata", QJsonObject{{"xesam:title", kSong}}}},
        kNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPlayer player(QStringLiteral("org.mpris.MediaPlayer2.scripted"), c.properties);
-    ASSERT_TRUE(player.Registered());
+    FakeMprisPlayer player(QStringLiteral("org.mpris.MediaPlayer2.scripted"), c.properties);
+    ASSERT_TRUE(player.Ready());
     const MprisSong song = ReadMprisSong(bus_);
     EXPECT_EQ(song.SongKey, c.expected);
     EXPECT_EQ(song.LengthMicroseconds, c.expectedLength);
@@ -265,15 +242,106 @@ TEST_F(MprisOnBus, TheCompanionToolPrintsTheAnswer) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(QString::fromUtf8(run.out), kSong + u'\n');
 
-  run = RunCli({QStringLiteral("title"), QStringLiteral("mpris"), QStringLiteral("--json")});
-  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
-  EXPECT_EQ(answer.value(u"songKey").toString(), kSong);
-  EXPECT_EQ(answer.value(u"busName").toString(), player->BusName());
+  const QJsonObject answer = MprisAnswer();
+  ExpectSong(answer, {player->BusName(), "Cedar Ash", "Winter Ledger", 2.0, FileUrl(song_)});
   EXPECT_EQ(answer.value(u"album").toString(), "Smoke");
   EXPECT_NEAR(answer.value(u"lengthMicroseconds").toDouble(), 2e6, 5e4);
 
   EXPECT_EQ(RunCli({QStringLiteral("title"), QStringLiteral("mpris"), QStringLiteral("--xml")}).exitCode, 2);
+}
+
+// The shapes of metadata that real players send and mpv does not, each from a
+// player of its own on the bus.
+TEST_F(MprisOnBus, TheCompanionToolNamesTheSongOfEachShapeOfMetadata) {
+  struct Player {
+    QString busName;
+    QJsonObject metadata;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Player> players;
+    NamedSong expected;
+  };
+  const QString radio = QStringLiteral("http://radio.test/zeta");
+  const QString video = QStringLiteral("https://www.youtube.test/watch?v=x");
+  const QJsonObject song{{"xesam:artist", QJsonArray{"Cedar Ash"}}, {"xesam:title", "Winter Ledger"}};
+  const Case cases[] = {
+      {"radio with the song in a key of the player's own (VLC)",
+       {{BusName("vlc"),
+         {{"xesam:title", "Radio Zeta"},
+          {"vlc:nowplaying", "Cedar Ash - Winter Ledger"},
+          {"xesam:url", radio}}}},
+       {BusName("vlc"), "Cedar Ash", "Winter Ledger", std::nullopt, radio}},
+      {"radio with the song in a key of the player's own (cmus)",
+       {{BusName("cmus"),
+         {{"xesam:title", "Radio Zeta"},
+          {"cmus:stream_title", "Smoke Choir - Iron Gate"},
+          {"xesam:url", radio}}}},
+       {BusName("cmus"), "Smoke Choir", "Iron Gate", std::nullopt, radio}},
+      {"radio with the station as the artist (Audacious)",
+       {{BusName("audacious"),
+         {{"xesam:artist", QJsonArray{"Radio Zeta"}},
+          {"xesam:title", "Cedar Ash - Winter Ledger"},
+          {"xesam:url", radio},
+          {"mpris:length", 42000000}}}},
+       {BusName("audacious"), "Cedar Ash", "Winter Ledger", std::nullopt, radio}},
+      {"the artist repeated in the title (Strawberry)",
+       {{BusName("strawberry"),
+         {{"xesam:artist", QJsonArray{"Radio Guy"}},
+          {"xesam:title", "Radio Guy - Radio Song"},
+          {"mpris:length", 180000000}}}},
+       {BusName("strawberry"), "Radio Guy", "Radio Song", 180.0, ""}},
+      {"a browser's page title",
+       {{BusName("chromium.instance4321"),
+         {{"xesam:artist", QJsonArray{"Cedar Ash Official"}},
+          {"xesam:title", "Cedar Ash - Winter Ledger (Official Video) - YouTube"},
+          {"xesam:url", video},
+          {"mpris:length", 215000000}}}},
+       {BusName("chromium.instance4321"), "Cedar Ash", "Winter Ledger", 215.0, video}},
+      {"a browser's decorations in another case",
+       {{BusName("firefox.instance_1_84"),
+         {{"xesam:artist", QJsonArray{"Smoke Choir"}},
+          {"xesam:title", "Iron Gate [LYRIC VIDEO] (hd) - youtube"}}}},
+       {BusName("firefox.instance_1_84"), "Smoke Choir", "Iron Gate", std::nullopt, ""}},
+      {"white space and control characters",
+       {{BusName("quodlibet"),
+         {{"xesam:artist", QJsonArray{" Cedar\tAsh  "}}, {"xesam:title", "Winter\r\n Ledger\u001b"}}}},
+       {BusName("quodlibet"), "Cedar Ash", "Winter Ledger", std::nullopt, ""}},
+      {"proxies that repeat the player's song",
+       {{BusName("playerctld"), song}, {BusName("osdlyrics"), song}, {BusName("vlc"), song}},
+       {BusName("vlc"), "Cedar Ash", "Winter Ledger", std::nullopt, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<FakeMprisPlayer>> players;
+    for (const Player& player : c.players) {
+      players.push_back(
+          std::make_unique<FakeMprisPlayer>(player.busName, FakeMprisPlayer::Playing(player.metadata)));
+      ASSERT_TRUE(players.back()->Ready()) << player.busName.toStdString();
+    }
+    ExpectSong(MprisAnswer(), c.expected);
+  }
+}
+
+// mpv sends two of the shapes itself: an untagged file's name as the title,
+// and a stream's tags with the station as the artist.
+TEST_F(MprisOnBus, TheCompanionToolNamesTheSongOfAnUntaggedFileAndOfAStream) {
+  const QString untagged = dir_.filePath(QStringLiteral("10_No Tag Artist - No Tag Song.ogg"));
+  ASSERT_TRUE(MpvPlayer::MakeSong(untagged, {}));
+  {
+    const auto player = Start(untagged);
+    ExpectSong(MprisAnswer(), {player->BusName(), "No Tag Artist", "No Tag Song", 2.0, FileUrl(untagged)});
+  }
+
+  const QString web = dir_.filePath(QStringLiteral("web"));
+  ASSERT_TRUE(QDir().mkpath(web + QStringLiteral("/radio.test")));
+  ASSERT_TRUE(MpvPlayer::MakeSong(web + QStringLiteral("/radio.test/zeta.ogg"),
+                                  {"Radio Zeta", "Cedar Ash - Winter Ledger", {}}));
+  FixtureWeb server(web);
+  const ScopedProxy direct(std::nullopt);
+  const QString stream = server.UrlFor(QStringLiteral("radio.test"), QStringLiteral("/zeta.ogg"));
+  const auto player = Start(stream);
+  ExpectSong(MprisAnswer(), {player->BusName(), "Cedar Ash", "Winter Ledger", std::nullopt, stream});
 }
 
 // Without a session bus, or with no D-Bus daemon behind the address, the

@@ -1,0 +1,10 @@
+#pragma once
+// What a player's bus name says of the program behind it.
+#include <QString>
+
+// A browser's player (a page's video or audio), whose metadata is a page title.
+bool IsBrowserPlayer(const QString& busName);
+
+// A proxy that repeats another player's song: playerctld, and lyrics viewers'
+// own players.
+bool IsMprisProxy(const QString& busName);
