@@ -23,11 +23,11 @@ void OnPlayerItemClicked(MainState& state, SettingsStore& settings, const Player
   if ((state.*row.item).checked) return;
   for (const PlayerRow& other : kPlayerRows) (state.*other.item).checked = false;
   (state.*row.item).checked = true;
-  settings.SaveSetting(SettingKey::Player, row.word);
+  settings.SaveSetting(Settings::Player.key, row.word);
 }
 
 void RestorePlayerChoice(MainState& state, SettingsStore& settings) {
-  const QString word = settings.GetSetting(SettingKey::Player);
+  const QString word = settings.GetSetting(Settings::Player.key);
   for (const PlayerRow& row : kPlayerRows)
     if (word == row.word) (state.*row.item).checked = true;
 }
@@ -35,26 +35,22 @@ void RestorePlayerChoice(MainState& state, SettingsStore& settings) {
 void OnDetectSongsClicked(MainState& state, SettingsStore& settings) {
   state.detectSongsItem.checked = !state.detectSongsItem.checked;
   state.pollTimer.enabled = state.detectSongsItem.checked;
-  settings.SaveSetting(SettingKey::Detect, TruthText(state.detectSongsItem.checked));
+  settings.SaveSetting(Settings::Detect.key, TruthText(state.detectSongsItem.checked));
 }
 
 void OnOnlineModeClicked(MainState& state, SettingsStore& settings) {
   state.onlineModeItem.checked = !state.onlineModeItem.checked;
-  settings.SaveSetting(SettingKey::Online, TruthText(state.onlineModeItem.checked));
+  settings.SaveSetting(Settings::Online.key, TruthText(state.onlineModeItem.checked));
 }
 
 void OnUseLrclibClicked(MainState& state, SettingsStore& settings) {
   state.useLrclibItem.checked = !state.useLrclibItem.checked;
-  settings.SaveSetting(SettingKey::UseLrclib, TruthText(state.useLrclibItem.checked));
-}
-
-void RestoreLrclib(MainState& state, SettingsStore& settings) {
-  state.useLrclibItem.checked = settings.GetSetting(SettingKey::UseLrclib) != kFalse;
+  settings.SaveSetting(Settings::UseLrclib.key, TruthText(state.useLrclibItem.checked));
 }
 
 void OnAlwaysOnTopClicked(MainState& state, SettingsStore& settings, ShellWindow& window) {
   state.alwaysOnTopItem.checked = !state.alwaysOnTopItem.checked;
-  settings.SaveSetting(SettingKey::OnTop, TruthText(state.alwaysOnTopItem.checked));
+  settings.SaveSetting(Settings::OnTop.key, TruthText(state.alwaysOnTopItem.checked));
   window.SetTopmost(state.alwaysOnTopItem.checked);
 }
 

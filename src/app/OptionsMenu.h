@@ -35,8 +35,6 @@ void OnDetectSongsClicked(MainState& state, SettingsStore& settings);
 void OnOnlineModeClicked(MainState& state, SettingsStore& settings);
 // "Use LRCLIB": flips the mark and writes "UseLrclib".
 void OnUseLrclibClicked(MainState& state, SettingsStore& settings);
-// Start-up: "Use LRCLIB" is on unless "UseLrclib" reads "False".
-void RestoreLrclib(MainState& state, SettingsStore& settings);
 // "Always on top": flips the mark, writes "OnTop" and places the window.
 void OnAlwaysOnTopClicked(MainState& state, SettingsStore& settings, ShellWindow& window);
 

@@ -5,26 +5,29 @@
 #include <cmath>
 #include <limits>
 
-QLatin1StringView GeometryKeyName(GeometryKey key) {
+namespace {
+
+const Setting& GeometrySetting(GeometryKey key) {
   switch (key) {
     case GeometryKey::Top:
-      return SettingKey::Top;
+      return Settings::Top;
     case GeometryKey::Left:
-      return SettingKey::Left;
+      return Settings::Left;
     case GeometryKey::Width:
-      return SettingKey::Width;
+      return Settings::Width;
     case GeometryKey::Height:
-      return SettingKey::Height;
+      break;
   }
-  return {};
+  return Settings::Height;
 }
+
+}  // namespace
+
+QLatin1StringView GeometryKeyName(GeometryKey key) { return GeometrySetting(key).key; }
 
 QString UsableGeometryText(GeometryKey key, const QString& stored) {
   // QString's comparison is by UTF-16 code unit, case-sensitive: the text order.
-  if (stored.isEmpty() || stored < QLatin1StringView("0")) {
-    const bool position = key == GeometryKey::Top || key == GeometryKey::Left;
-    return position ? QStringLiteral("0") : QStringLiteral("5000");
-  }
+  if (stored.isEmpty() || stored < QLatin1StringView("0")) return GeometrySetting(key).fallback;
   return stored;
 }
 

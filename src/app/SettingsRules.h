@@ -2,32 +2,18 @@
 // How the settings' texts are read and written: truth words, geometry numbers
 // in twips and the defaults that replace unusable geometry.
 
+#include "store/SettingKeys.h"
+
 #include <QLatin1StringView>
 #include <QString>
-
-namespace SettingKey {
-inline constexpr QLatin1StringView FirstRun("FirstRun");
-inline constexpr QLatin1StringView Top("Top");
-inline constexpr QLatin1StringView Left("Left");
-inline constexpr QLatin1StringView Width("Width");
-inline constexpr QLatin1StringView Height("Height");
-inline constexpr QLatin1StringView Player("Player");
-inline constexpr QLatin1StringView OnTop("OnTop");
-inline constexpr QLatin1StringView Online("Online");
-inline constexpr QLatin1StringView Detect("Detect");
-inline constexpr QLatin1StringView UseLrclib("UseLrclib");
-}  // namespace SettingKey
-
-inline constexpr QLatin1StringView kTrue("True");
-inline constexpr QLatin1StringView kFalse("False");
 
 inline QString TruthText(bool value) { return value ? QString(kTrue) : QString(kFalse); }
 
 enum class GeometryKey { Top, Left, Width, Height };
 QLatin1StringView GeometryKeyName(GeometryKey key);
 
-// The stored geometry text, or its replacement when it compares below "0" as
-// text, case-sensitively (every negative number, a leading space, the empty
+// The stored geometry text, or the key's fallback when it compares below "0"
+// as text, case-sensitively (every negative number, a leading space, the empty
 // text): "0" for Top and Left, "5000" for Width and Height. Texts beginning
 // with a digit or any character above "0" pass unchanged.
 QString UsableGeometryText(GeometryKey key, const QString& stored);

@@ -35,10 +35,15 @@ QString FirstRunMessage() {
 
 namespace {
 
+// A switch is on unless it is stored as "False", in that spelling.
+bool SwitchIsOn(const SettingsStore& settings, const Setting& setting) {
+  return settings.GetSetting(setting.key) != kFalse;
+}
+
 void GreetFirstRun(SettingsStore& settings, ShellWindow& window) {
-  if (!settings.GetSetting(SettingKey::FirstRun).isEmpty()) return;
+  if (!settings.GetSetting(Settings::FirstRun.key).isEmpty()) return;
   window.ShowInformation(QStringLiteral("Cantavo - First time run-info"), FirstRunMessage());
-  settings.SaveSetting(SettingKey::FirstRun, kFalse);
+  settings.SaveSetting(Settings::FirstRun.key, kFalse);
 }
 
 // A file of that name is left alone: the store then finds no lyrics, which is
@@ -59,7 +64,7 @@ void RestoreGeometry(SettingsStore& settings, ShellWindow& window) {
 }
 
 void RestoreOnTop(MainState& state, SettingsStore& settings, ShellWindow& window) {
-  const QString text = settings.GetSetting(SettingKey::OnTop);
+  const QString text = settings.GetSetting(Settings::OnTop.key);
   if (text.isEmpty()) return;
   state.alwaysOnTopItem.checked = TextToTruth(text);
   // Any other text that reads as a truth value sets only the mark.
@@ -67,17 +72,14 @@ void RestoreOnTop(MainState& state, SettingsStore& settings, ShellWindow& window
   if (text == kFalse) window.SetTopmost(false);
 }
 
+// Online mode is written back as on, in the spelling the program writes.
 void RestoreOnline(MainState& state, SettingsStore& settings) {
-  if (settings.GetSetting(SettingKey::Online) == kFalse) {
-    state.onlineModeItem.checked = false;
-  } else {
-    state.onlineModeItem.checked = true;
-    settings.SaveSetting(SettingKey::Online, kTrue);
-  }
+  RestoreLookupSwitches(state, settings);
+  if (state.onlineModeItem.checked) settings.SaveSetting(Settings::Online.key, kTrue);
 }
 
 void StartDetection(MainState& state, Services& services) {
-  if (services.settings.GetSetting(SettingKey::Detect) == kFalse) {
+  if (!SwitchIsOn(services.settings, Settings::Detect)) {
     state.pollTimer.enabled = false;
     return;
   }
@@ -86,6 +88,11 @@ void StartDetection(MainState& state, Services& services) {
 }
 
 }  // namespace
+
+void RestoreLookupSwitches(MainState& state, const SettingsStore& settings) {
+  state.onlineModeItem.checked = SwitchIsOn(settings, Settings::Online);
+  state.useLrclibItem.checked = SwitchIsOn(settings, Settings::UseLrclib);
+}
 
 StartUpOutcome OnStartUp(MainState& state, Services& services, ShellWindow& window) {
   SettingsStore& settings = services.settings;
@@ -103,7 +110,6 @@ StartUpOutcome OnStartUp(MainState& state, Services& services, ShellWindow& wind
     RestorePlayerChoice(state, settings);
     RestoreOnTop(state, settings, window);
     RestoreOnline(state, settings);
-    RestoreLrclib(state, settings);
     StartDetection(state, services);
   } catch (const RunTimeError& error) {
     services.messages.Show(QStringLiteral("ERROR") + error.Description() + u' ' +

@@ -5,6 +5,7 @@
 
 struct MainState;
 struct Services;
+class SettingsStore;
 class ShellWindow;
 
 // Where the first-run and help texts send users for more; set by the build
@@ -17,6 +18,10 @@ enum class StartUpOutcome {
   ShowWindow,  // the window is to be shown, whether or not a step failed
   EndProgram,  // another copy runs: end at once, showing and writing nothing
 };
+
+// The lookup's switches as stored, for start-up and the companion tool alike:
+// "Online mode" and "Use LRCLIB" are on unless their keys read "False".
+void RestoreLookupSwitches(MainState& state, const SettingsStore& settings);
 
 // OnStartUp: single instance, first-run greeting, lyrics folder, tray icon,
 // geometry, player, always on top, online mode and song detection, in this

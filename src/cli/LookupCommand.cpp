@@ -3,6 +3,7 @@
 // LRCLIB when the setting "UseLrclib" allows it, and the results page through
 // the real browser and the walk through the site table, storing lyrics as the
 // window would.
+#include "app/StartUp.h"
 #include "cli/CliCommand.h"
 #include "cli/StandInServices.h"
 #include "core/MainState.h"
@@ -240,8 +241,8 @@ int RunLookup(const QStringList& rawArgs) {
   Services services{store, settings, browser, fetcher, messages, windows, DesktopMprisBus(), &lrclib};
 
   MainState state;
-  state.onlineModeItem.checked = args->online.value_or(settings.GetSetting(u"Online"_s) != "False"_L1);
-  state.useLrclibItem.checked = settings.GetSetting(u"UseLrclib"_s) != "False"_L1;
+  RestoreLookupSwitches(state, settings);
+  if (args->online) state.onlineModeItem.checked = *args->online;
 
   // The results page and the walk over its links share the one limit.
   fetcher.Cancellation().SetDeadline(std::chrono::steady_clock::now() + kOverallTimeout);

@@ -5,6 +5,7 @@
 #include "core/Services.h"
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
+#include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "web/Browser.h"
 
@@ -12,7 +13,6 @@
 #include <QUrl>
 
 namespace {
-const QString kDefaultSearchHost = QStringLiteral("www.google.com");
 
 // The search text goes into the request as one query value, so that an "&"
 // ("Simon & Garfunkel") does not end it, a "#" does not cut the rest off and a
@@ -66,8 +66,8 @@ void SendWebSearch(MainState& state, Services& services, const QString& songKey)
 
 LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, const QString& songKey) {
   LrclibQuery query;
-  query.baseAddress = services.settings.GetSetting(QStringLiteral("LrclibAddress"));
-  if (query.baseAddress.trimmed().isEmpty()) query.baseAddress = QString::fromLatin1(kDefaultLrclibAddress);
+  query.baseAddress = services.settings.GetSetting(Settings::LrclibAddress.key);
+  if (query.baseAddress.trimmed().isEmpty()) query.baseAddress = Settings::LrclibAddress.fallback;
   query.songKey = songKey;
   if (state.playingTrack.songKey == songKey) {
     query.album = state.playingTrack.album;
@@ -77,8 +77,8 @@ LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, con
 }
 
 QString SearchUrlPrefix(const Services& services) {
-  QString host = services.settings.GetSetting(QStringLiteral("SearchHost"));
-  if (host.isEmpty()) host = kDefaultSearchHost;
+  QString host = services.settings.GetSetting(Settings::SearchHost.key);
+  if (host.isEmpty()) host = Settings::SearchHost.fallback;
   return QStringLiteral("http://") + host + QStringLiteral("/pda?hl=en&num=20&q=allintitle:");
 }
 

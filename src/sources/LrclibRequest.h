@@ -15,9 +15,6 @@ struct LrclibQuery {
   qint64 durationSeconds = 0;  // 0 when not known
 };
 
-// The database's address when the setting "LrclibAddress" names none.
-inline constexpr char kDefaultLrclibAddress[] = "https://lrclib.net/api";
-
 // The key split at its first " - " into artist and title, both trimmed;
 // nullopt when the key holds no " - " or one of the two parts is empty.
 std::optional<SongKeyParts> SplitSongKey(const QString& songKey);

@@ -2,31 +2,11 @@
 
 #include "html/HtmlDocument.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QThreadPool>
-#include <mutex>
-
-// The worker's way back to the browser: cleared when the browser goes, so that
-// a load that ends later has nobody to report to.
-struct WebBrowser::Delivery {
-  std::mutex mutex;
-  WebBrowser* browser = nullptr;
-};
-
 namespace {
 
-// The threads that load pages. Owned by the application object, so that quitting
-// waits for loads still in flight rather than tearing the network library down
-// under them; superseded and abandoned loads are cancelled, so that wait is short.
-QThreadPool& LoadPool() {
-  static QPointer<QThreadPool> pool;
-  if (!pool) {
-    pool = new QThreadPool(QCoreApplication::instance());
-    pool->setMaxThreadCount(8);
-  }
-  return *pool;
-}
+// The threads that load pages; superseded and abandoned loads are cancelled,
+// so that quitting does not wait long for them.
+constexpr WorkerPool kLoadPool{"page-load", 8};
 
 QString FailureReason(const DownloadResult& result) {
   if (!result.error.isEmpty()) return result.error;
@@ -37,39 +17,19 @@ QString FailureReason(const DownloadResult& result) {
 }  // namespace
 
 WebBrowser::WebBrowser(DownloadLimits limits, QObject* parent)
-    : QObject(parent),
-      downloader_(std::make_shared<const Downloader>(limits)),
-      delivery_(std::make_shared<Delivery>()) {
-  delivery_->browser = this;
-}
-
-WebBrowser::~WebBrowser() {
-  if (cancelLoad_) cancelLoad_->Cancel();
-  std::lock_guard lock(delivery_->mutex);
-  delivery_->browser = nullptr;
-}
+    : QObject(parent), downloader_(std::make_shared<const Downloader>(limits)), load_(kLoadPool) {}
 
 void WebBrowser::Navigate(const QString& address) {
-  const quint64 navigation = ++navigation_;
-  busy_ = true;
-  if (cancelLoad_) cancelLoad_->Cancel();
-  cancelLoad_ = std::make_shared<CancelToken>();
-  LoadPool().start([downloader = downloader_, delivery = delivery_, cancel = cancelLoad_, navigation,
-                    address] {
-    // The downloader encodes the address as a browser's address bar would.
-    const DownloadResult result = downloader->Get(address, cancel.get());
-    // Posting under the lock: the browser cannot go away between the test and
-    // the post, and once it has gone its pending reports are discarded with it.
-    std::lock_guard lock(delivery->mutex);
-    if (WebBrowser* browser = delivery->browser)
-      QMetaObject::invokeMethod(
-          browser, [browser, navigation, address, result] { browser->Finish(navigation, address, result); },
-          Qt::QueuedConnection);
-  });
+  load_.Start(
+      // The downloader encodes the address as a browser's address bar would.
+      [downloader = downloader_, address](const CancelToken& cancel) {
+        return downloader->Get(address, &cancel);
+      },
+      [this, address](const DownloadResult& result) { Report(address, result); });
 }
 
-void WebBrowser::Finish(quint64 navigation, const QString& address, const DownloadResult& result) {
-  if (navigation != navigation_) return;
+// Busy while the handler runs, and after it when it navigated again.
+void WebBrowser::Report(const QString& address, const DownloadResult& result) {
   if (result.ok) {
     location_ = result.finalAddress;
     page_ = HtmlDocument::DecodePage(result.body, result.contentType);
@@ -78,8 +38,6 @@ void WebBrowser::Finish(quint64 navigation, const QString& address, const Downlo
   } else if (onNavigateError_) {
     onNavigateError_(address, FailureReason(result));
   }
-  // Busy until the report has been handled, unless the handler navigated again.
-  if (navigation == navigation_) busy_ = false;
 }
 
 QStringList WebBrowser::DocumentLinks() const {

@@ -5,6 +5,7 @@
 
 #include "web/Browser.h"
 #include "web/Downloader.h"
+#include "web/LatestOnlyTask.h"
 
 #include <QObject>
 #include <memory>
@@ -12,26 +13,20 @@
 class WebBrowser : public QObject, public Browser {
 public:
   explicit WebBrowser(DownloadLimits limits = {}, QObject* parent = nullptr);
-  ~WebBrowser() override;
 
   // Starts loading `address` and returns at once. A load still running is
   // superseded: only the newest navigation is ever reported.
   void Navigate(const QString& address) override;
-  bool Busy() const override { return busy_; }
+  bool Busy() const override { return load_.Running(); }
   QString LocationURL() const override { return location_; }
   const void* Application() const override { return this; }
   QStringList DocumentLinks() const override;
 
 private:
-  struct Delivery;
-
-  void Finish(quint64 navigation, const QString& address, const DownloadResult& result);
+  void Report(const QString& address, const DownloadResult& result);
 
   std::shared_ptr<const Downloader> downloader_;
-  std::shared_ptr<Delivery> delivery_;
-  std::shared_ptr<CancelToken> cancelLoad_;  // of the newest navigation
-  quint64 navigation_ = 0;                   // counts Navigate calls; a report of an older one is stale
-  bool busy_ = false;
+  LatestOnlyTask<DownloadResult> load_;
   QString location_ = QStringLiteral("http:///");
   QString page_;             // the loaded page, decoded
   QByteArray pageEncoding_;  // what it was decoded from: link queries are written in it

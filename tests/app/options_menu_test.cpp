@@ -97,7 +97,7 @@ TEST(OptionsMenu, LrclibIsOnUnlessStoredFalse) {
     TestServices t;
     t.settings.SaveSetting(u"UseLrclib"_s, QString::fromLatin1(stored));
     MainState state;
-    RestoreLrclib(state, t.settings);
+    RestoreLookupSwitches(state, t.settings);
     EXPECT_EQ(state.useLrclibItem.checked, on) << stored;
     OnUseLrclibClicked(state, t.settings);
     EXPECT_EQ(t.settings.GetSetting(u"UseLrclib"_s), on ? u"False"_s : u"True"_s);

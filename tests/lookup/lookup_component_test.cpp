@@ -206,4 +206,30 @@ TEST(CliLookup, ExitCodesSayWhetherLyricsWereShown) {
   }
 }
 
+// The tool reads "Online" by the window's rule, and leaves it as stored.
+TEST(CliLookup, OnlineModeIsOnUnlessStoredFalseOrGivenOtherwise) {
+  FixtureWeb web;
+  ScopedProxy proxy{web.ProxyUrl()};
+  UserFolders folders;
+  struct Case {
+    const char* stored;
+    QStringList flags;
+    QString outcome;
+  };
+  const Case cases[] = {
+      {"False", {}, u"nothing-done"_s},
+      {"false", {}, u"no-results"_s},
+      {"", {}, u"no-results"_s},
+      {"False", {u"--online"_s}, u"no-results"_s},
+      {"True", {u"--offline"_s}, u"nothing-done"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored + c.flags.join(u' ').toStdString());
+    SettingsStore().SaveSetting(u"Online"_s, QString::fromLatin1(c.stored));
+    const CliLookupRun run = RunCliLookup(QStringList{u"nobody - nothing at all"_s, u"--json"_s} + c.flags);
+    EXPECT_EQ(run.json[u"outcome"_s].toString(), c.outcome);
+    EXPECT_EQ(SettingsStore().GetSetting(u"Online"_s), QString::fromLatin1(c.stored));
+  }
+}
+
 }  // namespace
