@@ -205,8 +205,9 @@ TEST_F(SearchDialogPollX11Test, WithDetectionOffEveryWayOutLeavesThePollOff) {
   ASSERT_NE(OpenDialog(), 0u);
   Key(u"Escape"_s);
   ASSERT_TRUE(DialogCloses());
-  ASSERT_NE(OpenDialog(), 0u);
-  Key(u"alt+F4"_s);  // the window frame's close
+  const GuiSession::Window dialog = OpenDialog();
+  ASSERT_NE(dialog, 0u);
+  session.Close(dialog);  // the window frame's close
   ASSERT_TRUE(DialogCloses());
   ASSERT_NE(OpenDialog(), 0u);
   Type(u"known - song"_s);
@@ -222,11 +223,14 @@ TEST_F(SearchDialogPollX11Test, ThePollWaitsWhileTheDialogIsOpenAndResumesAfterI
   session.WriteSettings({{u"Detect"_s, u"True"_s}});
   ASSERT_TRUE(Start());
   ASSERT_TRUE(TitleBecomes(u"Metallica - One"_s));
-  ASSERT_NE(OpenDialog(), 0u);
+  const GuiSession::Window dialog = OpenDialog();
+  ASSERT_NE(dialog, 0u);
   ASSERT_TRUE(player->SetTitle(u"1. known - song - Winamp"_s));
   QThread::msleep(3000);
   EXPECT_EQ(session.Title(main), u"Metallica - One"_s);
-  Key(u"alt+F4"_s);
+  // Closed by its frame: the window manager's close request, which a key
+  // press to the window manager may lose on a busy desktop.
+  session.Close(dialog);
   ASSERT_TRUE(DialogCloses());
   EXPECT_TRUE(TitleBecomes(u"Known - Song"_s));
 }
