@@ -65,8 +65,9 @@ struct MainState {
 
   PollTimer pollTimer;
 
-  // Program-wide: the song key that was current when the last manual search began.
-  QString songBeforeSearch;
+  // The player's song when the last manual search began: while the player
+  // keeps playing it, the poll leaves the searched song on screen.
+  QString playerSongAtSearch;
 
   PlayingTrackDetails playingTrack;
 

@@ -35,7 +35,7 @@ void ReadCheckedPlayer(MainState& state, Services& services) {
 
 bool NeedsLookup(const MainState& state) {
   return state.lastPlayerSong != QLatin1StringView(kWindowNotFound) &&
-         state.lastPlayerSong != state.currentSongKey && state.lastPlayerSong != state.songBeforeSearch;
+         state.lastPlayerSong != state.currentSongKey && state.lastPlayerSong != state.playerSongAtSearch;
 }
 
 }  // namespace
@@ -45,6 +45,9 @@ void PollPlayer(MainState& state, Services& services) {
   if (!services.browser.Busy()) {
     ReadCheckedPlayer(state, services);
     if (NeedsLookup(state)) {
+      // The player has moved on from the song it played at the last manual
+      // search; should it come back to that song, it is followed again.
+      state.playerSongAtSearch.clear();
       const QString songKey = state.lastPlayerSong;  // a copy: the lookup changes the state it is given
       StartLookup(state, services, songKey, false);
     }

@@ -39,7 +39,7 @@ void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message) {
   state.nextResultItem.enabled = false;
   state.lyricsView.pointer = PointerShape::Default;
   state.lyricsView.text = message + state.currentSongKey;
-  state.songBeforeSearch.clear();
+  state.playerSongAtSearch.clear();
   state.caption = QStringLiteral("Cantavo");
 }
 

@@ -22,7 +22,7 @@ void TryNextResult(MainState& state, Services& services);
 void TryNextResult(MainState& state, Services& services, std::span<const SiteTableRow> siteTable);
 
 // Ends a walk, or a search, that gave no lyrics: Next result off, default
-// pointer, `message` and the song key in the view, songBeforeSearch cleared,
+// pointer, `message` and the song key in the view, playerSongAtSearch cleared,
 // caption "Cantavo".
 void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message);
 

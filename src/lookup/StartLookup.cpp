@@ -41,7 +41,7 @@ LookupOutcome ShowStoredLyrics(MainState& state,
   DropLrclibRequest(state, services);
   state.lyricsView.text = file.text;
   state.caption = fromDialog ? QStringLiteral("Cantavo: ") + ProperCase(songKey) : ProperCase(songKey);
-  if (fromDialog) state.songBeforeSearch = state.currentSongKey;
+  if (fromDialog) state.playerSongAtSearch = state.lastPlayerSong;
   state.currentSongKey = songKey;
   return LookupOutcome::FromStore;
 }
@@ -92,7 +92,7 @@ LookupOutcome StartLookup(MainState& state, Services& services, const QString& s
   if (const std::optional<QString> path = services.store.FindLyricsFile(songKey))
     return ShowStoredLyrics(state, services, *path, songKey, fromDialog);
   if (!state.onlineModeItem.checked) return LookupOutcome::NothingDone;
-  if (fromDialog) state.songBeforeSearch = state.currentSongKey;
+  if (fromDialog) state.playerSongAtSearch = state.lastPlayerSong;
   if (state.useLrclibItem.checked && services.lrclib)
     SendLrclibRequest(state, services, songKey);
   else

@@ -59,6 +59,7 @@ TEST_F(SearchDialogTest, WithoutACurrentSongTheBoxIsEmptyAndSearchDoesNothing) {
 TEST_F(SearchDialogTest, AStoredSongIsShownWithTheDialogCaptionAndTheDialogCloses) {
   Store(QStringLiteral("ac/dc - back in black"), QStringLiteral("Back in black\r\nI hit the sack"));
   state.currentSongKey = QStringLiteral("previous - song");
+  state.lastPlayerSong = QStringLiteral("playing - song");
   Load();
   form.searchText = QStringLiteral("ac/dc - back in black");
   OnSearchClicked(form, state, t.services);
@@ -67,7 +68,7 @@ TEST_F(SearchDialogTest, AStoredSongIsShownWithTheDialogCaptionAndTheDialogClose
   EXPECT_EQ(state.lyricsView.text, QStringLiteral("Back in black\r\nI hit the sack\r\n"));
   EXPECT_EQ(state.caption, QStringLiteral("Cantavo: Ac/dc - Back In Black"));
   EXPECT_EQ(state.currentSongKey, QStringLiteral("ac/dc - back in black"));
-  EXPECT_EQ(state.songBeforeSearch, QStringLiteral("previous - song"));
+  EXPECT_EQ(state.playerSongAtSearch, QStringLiteral("playing - song"));
 }
 
 TEST_F(SearchDialogTest, ASearchSentOnlineClosesTheDialog) {
@@ -94,7 +95,7 @@ TEST_F(SearchDialogTest, OfflineWithNothingStoredTheDialogStaysOpenAndNothingCha
   EXPECT_EQ(state.currentSongKey, QStringLiteral("previous - song"));
   EXPECT_EQ(state.lyricsView.text, QStringLiteral("previous lyrics\r\n"));
   EXPECT_EQ(state.caption, QStringLiteral("Previous - Song"));
-  EXPECT_EQ(state.songBeforeSearch, QString());
+  EXPECT_EQ(state.playerSongAtSearch, QString());
   EXPECT_TRUE(t.browser.navigated.isEmpty());
   EXPECT_TRUE(t.messages.shown.isEmpty());
 

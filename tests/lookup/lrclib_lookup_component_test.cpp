@@ -227,14 +227,15 @@ TEST_F(LrclibRoadTest, NearMissesAreRefusedAndTheWebSearchFindsTheLyrics) {
 }
 
 // The web search that follows LRCLIB's refusal must not record the song itself.
-TEST_F(LrclibRoadTest, ASearchFromTheDialogRecordsThePreviousSongOnce) {
+TEST_F(LrclibRoadTest, ASearchFromTheDialogRecordsThePlayersSongOnce) {
   state.currentSongKey = u"previous - song"_s;
+  state.lastPlayerSong = u"playing - song"_s;
   ASSERT_EQ(StartLookup(state, services, kNearMiss, true), LookupOutcome::SearchSent);
-  EXPECT_EQ(state.songBeforeSearch, u"previous - song"_s);
+  EXPECT_EQ(state.playerSongAtSearch, u"playing - song"_s);
   ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !real.browser.Busy(); }));
   EXPECT_EQ(ends, QList{LrclibEnd::WebSearchSent});
   EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
-  EXPECT_EQ(state.songBeforeSearch, u"previous - song"_s);
+  EXPECT_EQ(state.playerSongAtSearch, u"playing - song"_s);
 }
 
 TEST_F(LrclibRoadTest, InstrumentalIsShownAndStoredSoItIsNotLookedUpAgain) {

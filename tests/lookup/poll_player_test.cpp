@@ -7,6 +7,7 @@
 #include <optional>
 
 namespace {
+using namespace Qt::Literals::StringLiterals;
 
 const QString kNotFound = QString::fromLatin1(kWindowNotFound);
 
@@ -15,10 +16,10 @@ struct PollCase {
   bool busy = false;
   bool winamp = false, wmp = false, xmplay = false;                 // the checked player items
   std::optional<QString> winampTitle{}, wmpTitle{}, xmplayTitle{};  // nullopt: no such window
-  QString label2{};                                                 // before the poll
+  QString lastPlayerSong{};                                         // before the poll
   QString currentKey{};
-  QString songBeforeSearch{};
-  QString expectedLabel2{};
+  QString playerSongAtSearch{};
+  QString expectedLastPlayerSong{};
   std::optional<QString> expectedLookup{};  // the key looked up; nullopt: none
 };
 
@@ -27,92 +28,92 @@ const PollCase kCases[] = {
      .busy = true,
      .winamp = true,
      .winampTitle = "1. A - B - Winamp",
-     .label2 = "old",
+     .lastPlayerSong = "old",
      .currentKey = "X",
-     .expectedLabel2 = "old"},
+     .expectedLastPlayerSong = "old"},
     {.name = "player window missing",
      .winamp = true,
-     .label2 = "A - B",
+     .lastPlayerSong = "A - B",
      .currentKey = "X",
-     .expectedLabel2 = kNotFound},
+     .expectedLastPlayerSong = kNotFound},
     {.name = "player idle",
      .winamp = true,
      .winampTitle = "Winamp 5.2",
      .currentKey = "X",
-     .expectedLabel2 = kNotFound},
+     .expectedLastPlayerSong = kNotFound},
     {.name = "a new song",
      .winamp = true,
      .winampTitle = "1. A - B - Winamp",
      .currentKey = "X",
-     .expectedLabel2 = "A - B",
+     .expectedLastPlayerSong = "A - B",
      .expectedLookup = "A - B"},
     {.name = "the current song plays on",
      .winamp = true,
      .winampTitle = "1. A - B - Winamp",
      .currentKey = "A - B",
-     .expectedLabel2 = "A - B"},
+     .expectedLastPlayerSong = "A - B"},
     {.name = "comparisons are case-sensitive",
      .xmplay = true,
      .xmplayTitle = "a - b",
      .currentKey = "A - B",
-     .songBeforeSearch = "A - b",
-     .expectedLabel2 = "a - b",
+     .playerSongAtSearch = "A - b",
+     .expectedLastPlayerSong = "a - b",
      .expectedLookup = "a - b"},
     {.name = "manual search for X while the player plays Y",
      .xmplay = true,
      .xmplayTitle = "Y",
      .currentKey = "X",
-     .songBeforeSearch = "Y",
-     .expectedLabel2 = "Y"},
+     .playerSongAtSearch = "Y",
+     .expectedLastPlayerSong = "Y"},
     {.name = "after a manual search the player moves on to Z",
      .xmplay = true,
      .xmplayTitle = "Z",
      .currentKey = "X",
-     .songBeforeSearch = "Y",
-     .expectedLabel2 = "Z",
+     .playerSongAtSearch = "Y",
+     .expectedLastPlayerSong = "Z",
      .expectedLookup = "Z"},
     {.name = "a manual search ended without lyrics",
      .xmplay = true,
      .xmplayTitle = "Y",
      .currentKey = "X",
-     .songBeforeSearch = "",
-     .expectedLabel2 = "Y",
+     .playerSongAtSearch = "",
+     .expectedLastPlayerSong = "Y",
      .expectedLookup = "Y"},
     {.name = "no player checked, at start-up",
      .winampTitle = "1. A - B - Winamp",
      .xmplayTitle = "C - D",
-     .expectedLabel2 = ""},
+     .expectedLastPlayerSong = ""},
     {.name = "no player checked, the label keeps its text",
      .winampTitle = "1. C - D - Winamp",
-     .label2 = "A - B",
+     .lastPlayerSong = "A - B",
      .currentKey = "A - B",
-     .expectedLabel2 = "A - B"},
+     .expectedLastPlayerSong = "A - B"},
     {.name = "the later checked player overwrites the earlier one",
      .winamp = true,
      .wmp = true,
      .winampTitle = "1. A - B - Winamp",
      .currentKey = "X",
-     .expectedLabel2 = kNotFound},
-    {.name = "empty title, current key and songBeforeSearch both set",
+     .expectedLastPlayerSong = kNotFound},
+    {.name = "empty title, current key and playerSongAtSearch both set",
      .wmp = true,
      .wmpTitle = "",
-     .label2 = "A - B",
+     .lastPlayerSong = "A - B",
      .currentKey = "X",
-     .songBeforeSearch = "Y",
-     .expectedLabel2 = "",
+     .playerSongAtSearch = "Y",
+     .expectedLastPlayerSong = "",
      .expectedLookup = ""},
     {.name = "empty title, no current key",
      .wmp = true,
      .wmpTitle = "",
      .currentKey = "",
-     .songBeforeSearch = "Y",
-     .expectedLabel2 = ""},
-    {.name = "empty title, no songBeforeSearch",
+     .playerSongAtSearch = "Y",
+     .expectedLastPlayerSong = ""},
+    {.name = "empty title, no player song recorded at a search",
      .wmp = true,
      .wmpTitle = "",
      .currentKey = "X",
-     .songBeforeSearch = "",
-     .expectedLabel2 = ""},
+     .playerSongAtSearch = "",
+     .expectedLastPlayerSong = ""},
 };
 
 TEST(PollPlayer, DecidesWhetherTheSongNeedsALookup) {
@@ -129,15 +130,16 @@ TEST(PollPlayer, DecidesWhetherTheSongNeedsALookup) {
     state.wmpItem.checked = c.wmp;
     state.xmplayItem.checked = c.xmplay;
     state.onlineModeItem.checked = true;  // so that a lookup shows as a search sent
-    state.lastPlayerSong = c.label2;
+    state.lastPlayerSong = c.lastPlayerSong;
     state.currentSongKey = c.currentKey;
-    state.songBeforeSearch = c.songBeforeSearch;
+    state.playerSongAtSearch = c.playerSongAtSearch;
 
     PollPlayer(state, t.services);
 
-    EXPECT_EQ(state.lastPlayerSong, c.expectedLabel2);
+    EXPECT_EQ(state.lastPlayerSong, c.expectedLastPlayerSong);
     EXPECT_TRUE(state.pollTimer.enabled);
-    EXPECT_EQ(state.songBeforeSearch, c.songBeforeSearch);
+    // A lookup for another player song ends what the last manual search recorded.
+    EXPECT_EQ(state.playerSongAtSearch, c.expectedLookup ? QString() : c.playerSongAtSearch);
     if (c.expectedLookup) {
       ASSERT_EQ(t.browser.navigated.size(), 1);
       EXPECT_TRUE(t.browser.navigated[0].startsWith(SearchUrlPrefix(t.services)));
@@ -147,6 +149,45 @@ TEST(PollPlayer, DecidesWhetherTheSongNeedsALookup) {
       EXPECT_EQ(state.currentSongKey, c.currentKey);
     }
   }
+}
+
+// The player's songs over several ticks, with manual searches between them.
+class PollAndSearchTest : public ::testing::Test {
+protected:
+  PollAndSearchTest() {
+    state.xmplayItem.checked = true;
+    state.onlineModeItem.checked = true;
+  }
+  void PlayerPlays(const QString& songKey) {
+    t.windows.SetWindow(QStringLiteral("XMPLAY-MAIN"), songKey);
+    PollPlayer(state, t.services);
+  }
+  void SearchByHand(const QString& songKey) {
+    ASSERT_EQ(StartLookup(state, t.services, songKey, true), LookupOutcome::SearchSent);
+  }
+
+  TestServices t;
+  MainState state;
+};
+
+TEST_F(PollAndSearchTest, ThePlayersSongAtASearchIsFollowedAgainOnceThePlayerHasMovedOn) {
+  PlayerPlays(u"Y - Song"_s);
+  SearchByHand(u"X - Searched"_s);
+  PlayerPlays(u"Y - Song"_s);
+  EXPECT_EQ(state.currentSongKey, u"X - Searched"_s);
+  PlayerPlays(u"Z - Song"_s);
+  EXPECT_EQ(state.currentSongKey, u"Z - Song"_s);
+  PlayerPlays(u"Y - Song"_s);
+  EXPECT_EQ(state.currentSongKey, u"Y - Song"_s);
+}
+
+TEST_F(PollAndSearchTest, ManualSearchesInARowStayWhileThePlayerKeepsItsSong) {
+  PlayerPlays(u"Alpha - Song"_s);
+  SearchByHand(u"Beta - Song"_s);
+  SearchByHand(u"Gamma - Song"_s);
+  PlayerPlays(u"Alpha - Song"_s);
+  EXPECT_EQ(state.currentSongKey, u"Gamma - Song"_s);
+  EXPECT_EQ(t.browser.navigated.size(), 3);
 }
 
 TEST(PollPlayer, TimerTickPolls) {
@@ -186,7 +227,7 @@ struct MprisPollCase {
   std::optional<QString> winampTitle{};
   bool playing = true;  // the one player on the bus
   QString currentKey{};
-  QString expectedLabel2{};
+  QString expectedLastPlayerSong{};
   bool expectLookup = false;
   bool expectTrack = false;  // playingTrack holds the bus player's details
   int expectedBusReads = 1;
@@ -196,38 +237,38 @@ const MprisPollCase kMprisCases[] = {
     {.name = "a new song from the bus",
      .mpris = true,
      .currentKey = "X",
-     .expectedLabel2 = "Cedar Ash - Winter Ledger",
+     .expectedLastPlayerSong = "Cedar Ash - Winter Ledger",
      .expectLookup = true,
      .expectTrack = true},
     {.name = "the current song plays on",
      .mpris = true,
      .currentKey = "Cedar Ash - Winter Ledger",
-     .expectedLabel2 = "Cedar Ash - Winter Ledger",
+     .expectedLastPlayerSong = "Cedar Ash - Winter Ledger",
      .expectTrack = true},
     {.name = "nothing plays",
      .mpris = true,
      .playing = false,
      .currentKey = "X",
-     .expectedLabel2 = kNotFound},
+     .expectedLastPlayerSong = kNotFound},
     {.name = "read after the window players, so it overwrites them",
      .winamp = true,
      .mpris = true,
      .winampTitle = "1. A - B - Winamp",
      .currentKey = "X",
-     .expectedLabel2 = "Cedar Ash - Winter Ledger",
+     .expectedLastPlayerSong = "Cedar Ash - Winter Ledger",
      .expectLookup = true,
      .expectTrack = true},
     {.name = "a window player forgets the bus player's details",
      .winamp = true,
      .winampTitle = "1. Cedar Ash - Winter Ledger - Winamp",
      .currentKey = "Cedar Ash - Winter Ledger",
-     .expectedLabel2 = "Cedar Ash - Winter Ledger",
+     .expectedLastPlayerSong = "Cedar Ash - Winter Ledger",
      .expectedBusReads = 0},
     {.name = "browser busy: the bus is not asked",
      .busy = true,
      .mpris = true,
      .currentKey = "X",
-     .expectedLabel2 = "old",
+     .expectedLastPlayerSong = "old",
      .expectTrack = false,
      .expectedBusReads = 0},
 };
@@ -260,7 +301,7 @@ TEST(PollPlayer, ReadsTheBusPlayerAfterTheWindowPlayers) {
 
     PollPlayer(state, t.services);
 
-    EXPECT_EQ(state.lastPlayerSong, c.expectedLabel2);
+    EXPECT_EQ(state.lastPlayerSong, c.expectedLastPlayerSong);
     EXPECT_EQ(t.mpris.reads, c.expectedBusReads);
     EXPECT_EQ(t.browser.navigated.size(), c.expectLookup ? 1 : 0);
     if (c.expectTrack) {

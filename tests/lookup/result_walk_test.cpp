@@ -56,7 +56,7 @@ MainState SearchInProgress() {
   state.currentSongKey = u"metallica - one"_s;
   state.resultsSongKey = state.currentSongKey;
   state.lyricsView.pointer = PointerShape::Wait;
-  state.songBeforeSearch = u"earlier - song"_s;
+  state.playerSongAtSearch = u"earlier - song"_s;
   state.caption = u"caption Before"_s;
   return state;
 }
@@ -75,7 +75,7 @@ protected:
     EXPECT_FALSE(state.nextResultItem.enabled);
     EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
     EXPECT_EQ(state.lyricsView.text, u"No lyrics found on metallica - one"_s);
-    EXPECT_EQ(state.songBeforeSearch, u""_s);
+    EXPECT_EQ(state.playerSongAtSearch, u""_s);
     EXPECT_EQ(state.caption, u"Cantavo"_s);
   }
 
@@ -194,7 +194,7 @@ TEST_F(ResultWalkTest, WalksTheListThroughTheSiteTable) {
       EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
       EXPECT_TRUE(state.nextResultItem.enabled);
       EXPECT_EQ(state.caption, u"caption Before"_s);
-      EXPECT_EQ(state.songBeforeSearch, u"earlier - song"_s);
+      EXPECT_EQ(state.playerSongAtSearch, u"earlier - song"_s);
       EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);  // the extractor's to reset
     } else {
       ExpectNoLyricsEnd();

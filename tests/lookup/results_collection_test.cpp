@@ -23,7 +23,7 @@ protected:
     state.lyricsView.pointer = PointerShape::Wait;
     state.currentSongKey = u"metallica - one"_s;
     state.nextResultItem.enabled = true;
-    state.songBeforeSearch = u"player - song"_s;
+    state.playerSongAtSearch = u"player - song"_s;
     state.caption = u"Earlier - Song"_s;
     browser().location = u"http://www.engine.test/pda?q=metallica%20one%20lyrics"_s;
   }
@@ -96,7 +96,7 @@ TEST_F(ResultsCollectionTest, PageWithoutReadableLinksEndsWithNoLyricsAtOnce) {
     EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
     EXPECT_FALSE(state.nextResultItem.enabled);
     EXPECT_EQ(state.caption, u"Cantavo"_s);
-    EXPECT_EQ(state.songBeforeSearch, u""_s);
+    EXPECT_EQ(state.playerSongAtSearch, u""_s);
   }
 }
 
@@ -106,7 +106,7 @@ TEST_F(ResultsCollectionTest, FailedResultsPageEndsTheSearchAndLeavesNothingForN
   EXPECT_EQ(state.lyricsView.text, u"No search results on metallica - one"_s);
   EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
   EXPECT_FALSE(state.nextResultItem.enabled);
-  EXPECT_EQ(state.songBeforeSearch, u""_s);
+  EXPECT_EQ(state.playerSongAtSearch, u""_s);
   EXPECT_EQ(state.caption, u"Cantavo"_s);
 
   // The list is still the earlier song's, so Next result must not walk it on

@@ -15,7 +15,8 @@ MainState ShowingAnotherSong() {
   state.extractionStatus = ExtractionStatus::Found;
   state.currentSongKey = QStringLiteral("previous - song");
   state.caption = QStringLiteral("Previous - Song");
-  state.songBeforeSearch = QStringLiteral("older - song");
+  state.playerSongAtSearch = QStringLiteral("older - song");
+  state.lastPlayerSong = QStringLiteral("playing - song");
   state.resultLinks.entries = {QStringLiteral("http://www.example.com/a.html")};
   state.resultLinks.selected = 0;
   state.nextResultItem.enabled = true;
@@ -30,7 +31,7 @@ void ExpectSameState(const MainState& actual, const MainState& expected) {
   EXPECT_EQ(actual.extractionStatus, expected.extractionStatus);
   EXPECT_EQ(actual.currentSongKey, expected.currentSongKey);
   EXPECT_EQ(actual.caption, expected.caption);
-  EXPECT_EQ(actual.songBeforeSearch, expected.songBeforeSearch);
+  EXPECT_EQ(actual.playerSongAtSearch, expected.playerSongAtSearch);
   EXPECT_EQ(actual.resultLinks.entries, expected.resultLinks.entries);
   EXPECT_EQ(actual.resultLinks.selected, expected.resultLinks.selected);
   EXPECT_EQ(actual.nextResultItem.enabled, expected.nextResultItem.enabled);
@@ -83,7 +84,7 @@ TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
       break;
   }
   if (c.fromDialog && c.outcome != LookupOutcome::NothingDone)
-    expected.songBeforeSearch = QStringLiteral("previous - song");
+    expected.playerSongAtSearch = QStringLiteral("playing - song");  // the player's, not the one shown
 
   EXPECT_EQ(StartLookup(state, t.services, key, c.fromDialog), c.outcome);
   ExpectSameState(state, expected);
