@@ -11,6 +11,7 @@
 #include "lookup/SaveLyrics.h"
 #include "platform/DesktopWindowTitles.h"
 #include "platform/X11WindowTitles.h"
+#include "players/SessionMprisBus.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -86,7 +86,8 @@ protected:
   WebPageFetcher fetcher{downloader};
   RecordingMessageBox messages;
   FakeWindowTitles windows;
-  Services services{store, settings, browser, fetcher, messages, windows};
+  FakeMprisBus mpris;
+  Services services{store, settings, browser, fetcher, messages, windows, mpris};
   MainState state;
 };
 
