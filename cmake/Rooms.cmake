@@ -39,7 +39,7 @@ endfunction()
 # The static library cantavo_<room> of every .cpp in the room's folder (src/<room>
 # unless FOLDER says otherwise) but a program's main.cpp. PUBLIC rooms are the
 # ones its headers include, PRIVATE the ones only its sources do; HEADERS_OF
-# rooms are used by their inline code alone and not linked.
+# rooms are included by its sources for their inline code alone, and not linked.
 function(cantavo_room_library room)
   cmake_parse_arguments(ARG "NO_SANITIZERS" "FOLDER" "PUBLIC;PRIVATE;HEADERS_OF" ${ARGN})
   set(folder ${room})
