@@ -112,7 +112,7 @@ void PollTick(benchmark::State& bench, bool clientList, Player player) {
   desktop->SetClientList(clientList);
   TestServices t;
   X11WindowTitles windows;
-  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows};
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows, t.mpris};
   MainState state;
   // Not running: the checked player has no window, so every tick scans all windows.
   (player == Player::Playing ? state.winampItem : state.xmplayItem).checked = true;
@@ -196,7 +196,7 @@ void WinePollTick(benchmark::State& bench, bool clientList) {
   if (clientList) player.AddToClientList();
   TestServices t;
   X11WindowTitles windows;
-  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows};
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, windows, t.mpris};
   MainState state;
   state.xmplayItem.checked = true;
   state.onlineModeItem.checked = true;

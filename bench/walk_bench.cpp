@@ -81,7 +81,7 @@ void BM_WalkToLyrics(benchmark::State& bench) {
   WebBrowser browser;
   Downloader downloader;
   WebPageFetcher fetcher(downloader);
-  Services services{t.store, t.settings, browser, fetcher, t.messages, t.windows};
+  Services services{t.store, t.settings, browser, fetcher, t.messages, t.windows, t.mpris};
   if (!LoadResultsPage(browser)) {
     bench.SkipWithError("the results page did not load");
     return;

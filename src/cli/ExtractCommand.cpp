@@ -81,7 +81,8 @@ int RunExtract(const QStringList& args) {
   InputPage page(HtmlDocument::DecodePage(bytes));
   CollectingMessageBox messages;
   NoPlayerWindows windows;
-  Services services{store, settings, browser, page, messages, windows};
+  NoMprisPlayers mpris;
+  Services services{store, settings, browser, page, messages, windows, mpris};
 
   MainState state;
   state.currentSongKey = songKey;

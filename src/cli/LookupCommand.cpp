@@ -12,6 +12,7 @@
 #include "lookup/LrclibLyrics.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
+#include "players/SessionMprisBus.h"
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
 #include "store/SettingsStore.h"

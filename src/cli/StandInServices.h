@@ -4,6 +4,7 @@
 // window through them.
 #include "core/MessageBox.h"
 #include "platform/WindowTitles.h"
+#include "players/MprisBus.h"
 #include "web/Browser.h"
 
 // What the window would show in a box, kept for the command to report in its
@@ -29,4 +30,10 @@ public:
   Handle FindWindow(const QString&) override { return 0; }
   int GetWindowTextLength(Handle) override { return 0; }
   QString GetWindowText(Handle, int) override { return {}; }
+};
+
+// For a command that reads no player on the session bus.
+class NoMprisPlayers : public MprisBus {
+public:
+  QList<MprisPlayer> ListPlayers() override { return {}; }
 };

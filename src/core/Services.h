@@ -2,8 +2,8 @@
 // What the deciding code works on besides MainState: the store, the settings,
 // the browser, the page fetch, message boxes, the window titles and the media
 // players on the session bus. The window and the companion tool own the real
-// ones; tests pass doubles or real ones. The session bus reader defaults to
-// the program's own, so that every Services reads the same bus.
+// ones; tests pass doubles or real ones. Every one is given where a Services
+// is made, the session bus reader too: one left out would be the desktop's own.
 
 class LyricsStore;
 class SettingsStore;
@@ -14,9 +14,6 @@ class WindowTitles;
 class MprisBus;
 class LrclibSource;
 
-// The program's own session bus reader (made with the MPRIS reader).
-MprisBus& DesktopMprisBus();
-
 struct Services {
   LyricsStore& store;
   SettingsStore& settings;
@@ -24,7 +21,7 @@ struct Services {
   PageFetcher& fetcher;
   MessageBox& messages;
   WindowTitles& windows;
-  MprisBus& mpris = DesktopMprisBus();
+  MprisBus& mpris;
   // Asked before the web search when "Use LRCLIB" is on; none: the web search only.
   LrclibSource* lrclib = nullptr;
 };

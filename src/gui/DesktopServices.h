@@ -3,7 +3,7 @@
 // the main window: the lyrics folder, the settings, the web, the players'
 // windows and the session bus, LRCLIB and the message boxes.
 
-#include "app/WaitingPageFetcher.h"
+#include "gui/WaitingPageFetcher.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
 #include "gui/QtMessageBox.h"

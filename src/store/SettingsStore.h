@@ -9,10 +9,9 @@ class SettingsStore {
 public:
   SettingsStore();                           // the user's store
   explicit SettingsStore(QString filePath);  // a store in a given file (tests, the companion tool)
-  virtual ~SettingsStore() = default;
 
-  virtual QString GetSetting(const QString& key) const;
-  virtual void SaveSetting(const QString& key, const QString& text);
+  QString GetSetting(const QString& key) const;
+  void SaveSetting(const QString& key, const QString& text);
 
   // The user's store: a file path, or on Windows a registry path.
   static QString DefaultFilePath();

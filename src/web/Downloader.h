@@ -38,7 +38,6 @@ public:
   // so a superseded, abandoned or overdue download never holds anything up.
   // Under a token that is cancelled already nothing is sent.
   virtual DownloadResult Get(const QString& address, const CancelToken* cancel = nullptr) const;
-  const DownloadLimits& Limits() const { return limits_; }
 
 private:
   DownloadLimits limits_;

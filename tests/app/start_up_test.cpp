@@ -150,7 +150,7 @@ TEST(StartUp, LyricsFolderIsMadeWithItsParentsUnlessTheNameIsTaken) {
     TestServices t;
     t.settings.SaveSetting(u"FirstRun"_s, u"False"_s);
     LyricsStore store(t.dir.path() + u"/data/Cantavo/lyrics"_s);
-    Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows};
+    Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows, t.mpris};
     RecordingShell shell;
     MainState state;
     OnStartUp(state, services, shell);
@@ -165,7 +165,7 @@ TEST(StartUp, LyricsFolderIsMadeWithItsParentsUnlessTheNameIsTaken) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     LyricsStore store(file.fileName());
-    Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows};
+    Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows, t.mpris};
     RecordingShell shell;
     MainState state;
     OnStartUp(state, services, shell);
@@ -181,7 +181,7 @@ TEST(StartUp, LyricsFolderIsMadeWithItsParentsUnlessTheNameIsTaken) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     LyricsStore store(file.fileName() + u"/lyrics"_s);
-    Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows};
+    Services services{store, t.settings, t.browser, t.fetcher, t.messages, t.windows, t.mpris};
     RecordingShell shell;
     MainState state;
     OnStartUp(state, services, shell);

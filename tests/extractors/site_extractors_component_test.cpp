@@ -24,7 +24,8 @@ protected:
   Downloader downloader;
   WebPageFetcher fetcher{downloader};
   TestServices test;
-  Services services{test.store, test.settings, test.browser, fetcher, test.messages, test.windows};
+  Services services{test.store,    test.settings, test.browser, fetcher,
+                    test.messages, test.windows,  test.mpris};
   MainState state;
 
   void Extract(SiteExtractor extract, const QString& address, const QString& songKey) {

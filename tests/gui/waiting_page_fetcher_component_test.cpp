@@ -1,6 +1,6 @@
 // Page downloads on a worker thread while the UI thread waits in an event loop
 // of its own: the real fetch against the loopback fixture server.
-#include "app/WaitingPageFetcher.h"
+#include "gui/WaitingPageFetcher.h"
 
 #include "core/MainState.h"
 #include "support/EventLoop.h"

@@ -1,4 +1,4 @@
-#include "app/WaitingPageFetcher.h"
+#include "gui/WaitingPageFetcher.h"
 
 #include "core/MainState.h"
 
