@@ -81,6 +81,35 @@ QString LinksAsText(const QString& page) {
   return text;
 }
 
+// The rewrite that makes the parser build a browser's tree takes an end tag
+// inside an attribute for one the text runs into. Such a page ends with the
+// text a browser shows, long before the helper's limits stop it.
+TEST(RenderIsolation, AnEndTagInsideAnAttributeEndsTheTreeRewrite) {
+  struct Case {
+    const char* markup;
+    const char* text;
+    std::vector<std::string> hrefs;
+  };
+  const Case cases[] = {
+      // The end tag that holds it is dropped: the tree stays as it was.
+      {"<form>Go</form> </x a=\"</form>\">", "Go", {}},
+      // The attribute goes to <html> or <body>, so every round changes it.
+      {"<form>Go</form> <html a=\"</form>\">", "Go", {}},
+      {"<a href=one>1</a><form>Go</form> <body a=\"</form>\"><a href=two>2</a>",
+       "1\r\nGo\r\n2",
+       {"one", "two"}},
+  };
+  for (const Case& c : cases) {
+    const QString markup = QString::fromUtf8(c.markup);
+    const Outcome text = Attempt([&] { return RenderInnerTextIsolated(markup); });
+    EXPECT_EQ(text.rendered, QString::fromUtf8(c.text)) << c.markup << ": " << text.failure;
+    const Outcome links = Attempt([&] { return LinksAsText(markup); });
+    QString expectedLinks;
+    for (const std::string& href : c.hrefs) expectedLinks += QString::fromStdString(href) + u'\n';
+    EXPECT_EQ(links.rendered, expectedLinks) << c.markup << ": " << links.failure;
+  }
+}
+
 TEST(RenderIsolation, HostileMarkupEndsRenderedOrAsARenderFailure) {
   std::mt19937 random(2024);
   QByteArray noise(16 * 1024 * 1024, '\0');
