@@ -26,8 +26,6 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
-
-extern char** environ;
 #endif
 
 namespace {
@@ -138,7 +136,9 @@ struct Spawned {
 };
 
 // posix_spawn, not fork: other threads of the program may hold locks that a
-// forked copy of it would never see released.
+// forked copy of it would never see released. The helper gets nothing of this
+// process but its two pipes and /dev/null for its complaints: no environment,
+// no other open file, and the root folder to work in.
 Spawned Spawn(const char* mode) {
   const QByteArray path = QFile::encodeName(HelperPath());
   int inputPair[2];
@@ -153,6 +153,10 @@ Spawned Spawn(const char* mode) {
   posix_spawn_file_actions_adddup2(&actions, theirInput.get(), STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, theirOutput.get(), STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // Descriptors that others opened without close-on-exec (a library's, or
+  // ones this program was started with) stay here.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  posix_spawn_file_actions_addchdir_np(&actions, "/");
   // The calling thread may block signals; the helper must feel its limits.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -162,8 +166,9 @@ Spawned Spawn(const char* mode) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
 
   char* const argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(mode), nullptr};
+  char* const noEnvironment[] = {nullptr};
   pid_t pid = -1;
-  const int error = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+  const int error = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, noEnvironment);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) ThrowSystemFailure("cannot start it", error);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the parser engine in the cantavo-render helper process, which caps its
-// own memory and processor time; the caller also bounds the wall-clock time.
+// own memory and processor time and can do nothing but parse (see
+// render/Sandbox.h); the caller also bounds the wall-clock time.
 // A page that the parser cannot finish within those limits costs one failed
 // render, never a crash or a hang of the program.
 #include "html/engine/LinkScan.h"

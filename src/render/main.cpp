@@ -1,7 +1,9 @@
 // cantavo-render: the parser engine in a process of its own. On Linux it caps
 // its own memory and processor time first, so that no markup can take more
-// than the caller allows; the caller also bounds the wall-clock time and
-// treats any end but a clean exit as a failed render.
+// than the caller allows, and shuts itself in a sandbox before it reads the
+// markup, so that markup that takes over the parser can do no more than the
+// parser does; the caller also bounds the wall-clock time and treats any end
+// but a clean exit as a failed render.
 //
 //   cantavo-render text    markup on stdin, its innerText on stdout
 //   cantavo-render links   a page on stdin, its raw links on stdout (see below)
@@ -11,7 +13,9 @@
 #include "html/engine/InnerText.h"
 #include "html/engine/LinkScan.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -20,6 +24,8 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include "render/Sandbox.h"
+
 #include <sys/resource.h>
 #endif
 
@@ -43,6 +49,11 @@ bool CapResources() {
          setrlimit(RLIMIT_CORE, &noCore) == 0;
 }
 #endif
+
+// perror would dup standard error, which the sandbox does not allow.
+void Complain(const char* what) {
+  std::fprintf(stderr, "cantavo-render: %s: %s\n", what, std::strerror(errno));
+}
 
 bool ReadAll(std::FILE* in, std::string& bytes) {
   char buffer[65536];
@@ -69,7 +80,7 @@ std::string FrameLinks(const render::RawLinks& links) {
 
 int main(int argc, char** argv) {
   if (!CapResources()) {
-    std::perror("cantavo-render: cannot set resource limits");
+    Complain("cannot set resource limits");
     return 3;
   }
   const std::string_view mode = argc == 2 ? argv[1] : "";
@@ -77,16 +88,27 @@ int main(int argc, char** argv) {
     std::fputs("usage: cantavo-render text|links < markup\n", stderr);
     return 2;
   }
+  // Buffered, the streams would ask the kernel on first use what they are
+  // connected to, which the sandbox does not allow; the reads and writes here
+  // are large anyway.
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+#ifndef _WIN32
+  if (!render_sandbox::Enter()) {
+    Complain("cannot enter the sandbox");
+    return 3;
+  }
+#endif
   try {
     std::string input;
     if (!ReadAll(stdin, input)) {
-      std::perror("cantavo-render: cannot read the markup");
+      Complain("cannot read the markup");
       return 3;
     }
     const std::string output =
         mode == "text" ? render::BodyInnerText(input) : FrameLinks(render::ScanLinks(input));
     if (!WriteAll(stdout, output)) {
-      std::perror("cantavo-render: cannot write the result");
+      Complain("cannot write the result");
       return 3;
     }
   } catch (const std::exception& e) {

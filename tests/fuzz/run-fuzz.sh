@@ -16,7 +16,8 @@ mkdir -p "$artifacts"
 shopt -s nullglob
 kept=("$regressions"/*)
 if [ ${#kept[@]} -gt 0 ]; then
-  "$binary" -runs=1 "${kept[@]}"
+  # A kept hang must fail in seconds, not at libFuzzer's default of 20 minutes.
+  "$binary" -runs=1 -timeout=10 "${kept[@]}"
 fi
 
 if ! "$binary" -seed="${CANTAVO_FUZZ_SEED:-1}" -runs="${CANTAVO_FUZZ_RUNS:-30000}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

@@ -75,10 +75,15 @@ document.body.textContent = '';
 finish(results);
 )js";
 
-std::vector<BrowserView> ChromiumViews() {
+struct Markup {
+  QString markup;
+  QString address;
+};
+
+std::vector<BrowserView> ChromiumViews(const std::vector<Markup>& pages) {
   QJsonArray input;
-  for (const FixturePage& page : kPages)
-    input.append(QJsonObject{{"markup", PageText(page)}, {"address", QLatin1String(page.address)}});
+  for (const Markup& page : pages)
+    input.append(QJsonObject{{"markup", page.markup}, {"address", page.address}});
   const QJsonArray results = headless_chromium::RunScript(input, QLatin1String(kOracleScript)).toArray();
   std::vector<BrowserView> views;
   for (const QJsonValue& result : results) {
@@ -87,9 +92,9 @@ std::vector<BrowserView> ChromiumViews() {
       view.links.append(link.toString());
     views.push_back(view);
   }
-  if (views.size() != std::size(kPages))
+  if (views.size() != pages.size())
     throw std::runtime_error("Chromium returned " + std::to_string(views.size()) + " results for " +
-                             std::to_string(std::size(kPages)) + " pages");
+                             std::to_string(pages.size()) + " pages");
   return views;
 }
 
@@ -135,10 +140,12 @@ LineComparison CompareLines(const QStringList& ours, const QStringList& theirs) 
 
 // One test for both, so that a run starts Chromium once.
 TEST(InnerTextOracle, TextAndLinksAgreeWithChromiumOnEveryPage) {
-  const std::vector<BrowserView> chromium = ChromiumViews();
+  std::vector<Markup> pages;
+  for (const FixturePage& page : kPages) pages.push_back({PageText(page), QLatin1String(page.address)});
+  const std::vector<BrowserView> chromium = ChromiumViews(pages);
   for (size_t p = 0; p < std::size(kPages); ++p) {
     const char* file = kPages[p].file;
-    const QString page = PageText(kPages[p]);
+    const QString& page = pages[p].markup;
 
     const QStringList ours = Lines(HtmlDocument::RenderInnerText(page));
     const QStringList theirs = Lines(chromium[p].text);
@@ -151,6 +158,25 @@ TEST(InnerTextOracle, TextAndLinksAgreeWithChromiumOnEveryPage) {
     const QStringList links = HtmlDocument::Links(page, QLatin1String(kPages[p].address));
     EXPECT_EQ(links, chromium[p].links) << file << ": links that differ:\n"
                                         << CompareLines(links, chromium[p].links).differences.toStdString();
+  }
+}
+
+// Markup where making gumbo build a browser's tree by rewriting the source
+// misses: an end tag inside an attribute of a tag that the parser drops or
+// merges into another element. Small enough to agree line for line.
+TEST(InnerTextOracle, MarkupThatTheTreeRewriteCannotMendAgreesWithChromium) {
+  const QString address = QStringLiteral("http://www.lyricnest.example/f/form/page.html");
+  const std::vector<Markup> pages = {
+      {QStringLiteral("<form>Go</form> </x a=\"</form>\">"), address},
+      {QStringLiteral("<form>Go</form> <html a=\"</form>\">"), address},
+      {QStringLiteral("<a href=one>1</a><form>Go</form> <body a=\"</form>\"><a href=two>2</a>"), address},
+  };
+  const std::vector<BrowserView> chromium = ChromiumViews(pages);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_EQ(Lines(HtmlDocument::RenderInnerText(pages[p].markup)), Lines(chromium[p].text))
+        << pages[p].markup.toStdString();
+    EXPECT_EQ(HtmlDocument::Links(pages[p].markup, pages[p].address), chromium[p].links)
+        << pages[p].markup.toStdString();
   }
 }
 

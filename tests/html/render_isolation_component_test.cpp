@@ -7,18 +7,27 @@
 #include "html/engine/InnerText.h"
 #include "html/engine/LinkScan.h"
 
+#include "support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <iostream>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +88,94 @@ QString LinksAsText(const QString& page) {
   QString text;
   for (const std::string& href : links.hrefs) text += QString::fromStdString(href) + u'\n';
   return text;
+}
+
+// The rewrite that makes the parser build a browser's tree takes an end tag
+// inside an attribute for one the text runs into. Such a page ends with the
+// text a browser shows, long before the helper's limits stop it.
+TEST(RenderIsolation, AnEndTagInsideAnAttributeEndsTheTreeRewrite) {
+  struct Case {
+    const char* markup;
+    const char* text;
+    std::vector<std::string> hrefs;
+  };
+  const Case cases[] = {
+      // The end tag that holds it is dropped: the tree stays as it was.
+      {"<form>Go</form> </x a=\"</form>\">", "Go", {}},
+      // The attribute goes to <html> or <body>, so every round changes it.
+      {"<form>Go</form> <html a=\"</form>\">", "Go", {}},
+      {"<a href=one>1</a><form>Go</form> <body a=\"</form>\"><a href=two>2</a>",
+       "1\r\nGo\r\n2",
+       {"one", "two"}},
+  };
+  for (const Case& c : cases) {
+    const QString markup = QString::fromUtf8(c.markup);
+    const Outcome text = Attempt([&] { return RenderInnerTextIsolated(markup); });
+    EXPECT_EQ(text.rendered, QString::fromUtf8(c.text)) << c.markup << ": " << text.failure;
+    const Outcome links = Attempt([&] { return LinksAsText(markup); });
+    QString expectedLinks;
+    for (const std::string& href : c.hrefs) expectedLinks += QString::fromStdString(href) + u'\n';
+    EXPECT_EQ(links.rendered, expectedLinks) << c.markup << ": " << links.failure;
+  }
+}
+
+QByteArray ProcFile(pid_t pid, const char* name) {
+  QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The helper this process started, once it is in its sandbox and parsing;
+// -1 when none is before the helper's own time is up.
+pid_t SandboxedHelper() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+      bool isPid = false;
+      const pid_t pid = pid_t(entry.toInt(&isPid));
+      if (!isPid || ProcFile(pid, "comm") != "cantavo-render\n") continue;
+      const QByteArray status = ProcFile(pid, "status");
+      if (status.contains(QByteArray("\nPPid:\t") + QByteArray::number(getpid()) + '\n') &&
+          status.contains("\nSeccomp:\t2\n"))
+        return pid;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+std::vector<std::string> OpenDescriptors(pid_t pid) {
+  std::vector<std::string> fds;
+  const QDir folder(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QString& fd :
+       folder.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System, QDir::Name))
+    fds.push_back(fd.toStdString());
+  return fds;
+}
+
+// Seen from outside while it parses: the helper has none of this process's
+// environment, open files or working folder, and can gain no rights.
+TEST(RenderIsolation, TheHelperGetsNothingButItsPipesAndRunsInItsSandbox) {
+  const int unclosed = ::open("/dev/null", O_RDONLY);  // no O_CLOEXEC
+  ASSERT_GE(unclosed, 0);
+  // Markup that keeps the parser busy until the helper is stopped.
+  const QString endless = QString::fromLatin1(Repeated("<div>", 1000000));
+  std::future<Outcome> render = std::async(
+      std::launch::async, [&] { return Attempt([&] { return RenderInnerTextIsolated(endless); }); });
+
+  const pid_t helper = SandboxedHelper();
+  if (helper > 0) {
+    EXPECT_EQ(ProcFile(helper, "environ").toStdString(), "");
+    EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(helper)), QStringLiteral("/"));
+    EXPECT_EQ(OpenDescriptors(helper), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/2").arg(helper)), QStringLiteral("/dev/null"));
+    EXPECT_TRUE(ProcFile(helper, "status").contains("\nNoNewPrivs:\t1\n"));
+    ::kill(helper, SIGKILL);
+  }
+  const Outcome outcome = render.get();
+  ::close(unclosed);
+  ASSERT_GT(helper, 0) << "no helper of this process ran in a sandbox";
+  EXPECT_FALSE(outcome.rendered);
+  EXPECT_NE(outcome.failure.find("signal 9"), std::string::npos) << outcome.failure;
 }
 
 TEST(RenderIsolation, HostileMarkupEndsRenderedOrAsARenderFailure) {

@@ -1,10 +1,19 @@
 #include "html/engine/ParsedHtml.h"
 
 #include "html/engine/BrowserParity.h"
+#include "html/engine/TreeEquality.h"
 
 #include <optional>
 
 namespace render {
+
+namespace {
+
+// Real pages need one round of rewriting, now and then two; every round is a
+// whole parse again, so hostile markup must not buy many more.
+constexpr int kMaxRewriteRounds = 8;
+
+}  // namespace
 
 ParsedHtml ParsedHtml::BodyFragment(std::string_view utf8Markup) {
   return ParsedHtml(utf8Markup, GUMBO_TAG_BODY);
@@ -12,29 +21,40 @@ ParsedHtml ParsedHtml::BodyFragment(std::string_view utf8Markup) {
 
 ParsedHtml ParsedHtml::Document(std::string_view utf8Page) { return ParsedHtml(utf8Page, GUMBO_TAG_LAST); }
 
-ParsedHtml::ParsedHtml(std::string_view utf8, GumboTag fragmentContext) {
-  Parse(utf8, fragmentContext);
-  while (std::optional<std::string> rewritten = RewriteForBrowserTree(utf8, *output_->document)) {
-    rewritten_ = std::move(*rewritten);
-    utf8 = rewritten_;
-    Parse(utf8, fragmentContext);
+ParsedHtml::ParsedHtml(std::string_view utf8, GumboTag fragmentContext)
+    : tree_(Parse(utf8, fragmentContext)) {
+  // A rewrite can miss: a </form> inside an attribute of a tag that the parser
+  // drops looks like one the text runs into, and the comment put before it
+  // changes nothing. A round that leaves the tree as it was ends the rewriting
+  // with that tree; a miss that changes the tree every round (an attribute
+  // merged into <html>) ends at the cap.
+  for (int round = 0; round < kMaxRewriteRounds; ++round) {
+    std::optional<std::string> rewritten = RewriteForBrowserTree(utf8, *tree_.output->document);
+    if (!rewritten) return;
+    auto source = std::make_unique<const std::string>(std::move(*rewritten));
+    Tree tree = Parse(*source, fragmentContext);
+    if (SameTree(*tree.output->document, *tree_.output->document)) return;
+    tree_ = std::move(tree);
+    rewritten_ = std::move(source);
+    utf8 = *rewritten_;
   }
 }
 
-void ParsedHtml::Parse(std::string_view utf8, GumboTag fragmentContext) {
+ParsedHtml::Tree ParsedHtml::Parse(std::string_view utf8, GumboTag fragmentContext) {
   // A new arena per parse: the old tree points into the text being replaced.
-  arena_ = std::make_unique<Arena>();
+  Tree tree{std::make_unique<Arena>(), nullptr};
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = &Arena::AllocateHook;
   options.deallocator = &Arena::ReleaseHook;
-  options.userdata = arena_.get();
+  options.userdata = tree.arena.get();
   // By default every parse error is recorded, with a copy of the open elements:
   // gigabytes for a page of many unclosed tags. Nothing here reads them.
   options.max_errors = 0;
   options.fragment_context = fragmentContext;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-  output_ = gumbo_parse_with_options(&options, utf8.empty() ? "" : utf8.data(), utf8.size());
+  tree.output = gumbo_parse_with_options(&options, utf8.empty() ? "" : utf8.data(), utf8.size());
   // No gumbo_destroy_output: the arena's end frees the tree.
+  return tree;
 }
 
 }  // namespace render

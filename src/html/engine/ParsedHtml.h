@@ -24,17 +24,22 @@ public:
   ParsedHtml& operator=(const ParsedHtml&) = delete;
 
   // The <html> element; for a fragment its children are the fragment's nodes.
-  const GumboNode& Root() const { return *output_->root; }
-  const GumboNode& DocumentNode() const { return *output_->document; }
+  const GumboNode& Root() const { return *tree_.output->root; }
+  const GumboNode& DocumentNode() const { return *tree_.output->document; }
 
 private:
-  ParsedHtml(std::string_view utf8, GumboTag fragmentContext);
-  void Parse(std::string_view utf8, GumboTag fragmentContext);
+  struct Tree {
+    std::unique_ptr<Arena> arena;
+    GumboOutput* output = nullptr;
+  };
 
-  std::unique_ptr<Arena> arena_;
-  GumboOutput* output_ = nullptr;
-  // The source as rewritten for a browser's tree, when it had to be.
-  std::string rewritten_;
+  ParsedHtml(std::string_view utf8, GumboTag fragmentContext);
+  static Tree Parse(std::string_view utf8, GumboTag fragmentContext);
+
+  Tree tree_;
+  // The source as rewritten for a browser's tree, when it had to be. On the
+  // heap, so that the tree's pointers into it survive a move of the string.
+  std::unique_ptr<const std::string> rewritten_;
 };
 
 }  // namespace render
