@@ -19,6 +19,29 @@ ParsedHtml::ParsedHtml(std::string_view utf8, GumboTag fragmentContext) {
     utf8 = rewritten_;
     Parse(utf8, fragmentContext);
   }
+  if (fragmentContext == GUMBO_TAG_BODY) PlaceFragmentInBody();
+}
+
+// gumbo hangs a fragment's nodes on an <html> element of their own; a
+// browser has them in its <body>, inside <html>, and style sheets select
+// them there ("body > div", "html .lyrics"). The <html> becomes that body,
+// under an <html> made for it.
+void ParsedHtml::PlaceFragmentInBody() {
+  GumboNode* body = output_->root;
+  if (!body || body->type != GUMBO_NODE_ELEMENT) return;
+  auto* html = static_cast<GumboNode*>(arena_->Allocate(sizeof(GumboNode)));
+  auto* slot = static_cast<void**>(arena_->Allocate(sizeof(void*)));
+  if (!html || !slot) return;
+  *html = *body;
+  *slot = body;
+  html->v.element.children = GumboVector{slot, 1, 1};
+  html->v.element.attributes = GumboVector{nullptr, 0, 0};
+  body->v.element.tag = GUMBO_TAG_BODY;
+  body->parent = html;
+  body->index_within_parent = 0;
+  GumboVector& top = output_->document->v.document.children;
+  for (unsigned i = 0; i < top.length; ++i)
+    if (top.data[i] == body) top.data[i] = html;
 }
 
 void ParsedHtml::Parse(std::string_view utf8, GumboTag fragmentContext) {

@@ -23,13 +23,15 @@ public:
   ParsedHtml(const ParsedHtml&) = delete;
   ParsedHtml& operator=(const ParsedHtml&) = delete;
 
-  // The <html> element; for a fragment its children are the fragment's nodes.
+  // The <html> element; for a fragment, the <body> whose children are the
+  // fragment's nodes.
   const GumboNode& Root() const { return *output_->root; }
   const GumboNode& DocumentNode() const { return *output_->document; }
 
 private:
   ParsedHtml(std::string_view utf8, GumboTag fragmentContext);
   void Parse(std::string_view utf8, GumboTag fragmentContext);
+  void PlaceFragmentInBody();
 
   std::unique_ptr<Arena> arena_;
   GumboOutput* output_ = nullptr;
