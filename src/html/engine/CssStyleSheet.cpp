@@ -442,9 +442,12 @@ public:
         case TokenType::End:
           return;
         case TokenType::RightCurly:
+          if (nesting == 0) {
+            QualifiedRule(rules, nesting, simpleSelectors);  // a stray "}" makes its rule invalid
+            break;
+          }
           Advance();
-          if (nesting > 0) return;
-          break;
+          return;
         case TokenType::Whitespace:
         case TokenType::Cdo:
         case TokenType::Cdc:
@@ -454,7 +457,7 @@ public:
           AtRule(rules, nesting, simpleSelectors);
           break;
         default:
-          QualifiedRule(rules, simpleSelectors);
+          QualifiedRule(rules, nesting, simpleSelectors);
           break;
       }
     }
@@ -552,7 +555,7 @@ private:
   }
 
   // Component values up to a "{" or ";" at this level, which is left current.
-  std::vector<Token> Prelude(bool stopAtSemicolon) {
+  std::vector<Token> Prelude(bool stopAtSemicolon, bool nested) {
     std::vector<Token> prelude;
     preludeTooLong_ = false;
     std::size_t depth = 0;
@@ -560,7 +563,7 @@ private:
       if (depth == 0 &&
           (current_.Is(TokenType::LeftCurly) || (stopAtSemicolon && current_.Is(TokenType::Semicolon))))
         break;
-      if (depth == 0 && current_.Is(TokenType::RightCurly)) break;
+      if (depth == 0 && nested && current_.Is(TokenType::RightCurly)) break;
       if (IsBlockOpen(current_.type)) ++depth;
       if (IsBlockClose(current_.type) && depth > 0) --depth;
       if (prelude.size() < kMaxPreludeTokens)
@@ -575,7 +578,7 @@ private:
   void AtRule(std::vector<StyleRule>* rules, int nesting, std::size_t& simpleSelectors) {
     const std::string name = current_.text;
     Advance();
-    const std::vector<Token> prelude = Prelude(true);
+    const std::vector<Token> prelude = Prelude(true, nesting > 0);
     if (!current_.Is(TokenType::LeftCurly)) {
       if (current_.Is(TokenType::Semicolon)) Advance();
       return;
@@ -600,8 +603,8 @@ private:
     Rules(rules, nesting + 1, simpleSelectors);
   }
 
-  void QualifiedRule(std::vector<StyleRule>* rules, std::size_t& simpleSelectors) {
-    std::vector<Token> prelude = Prelude(false);
+  void QualifiedRule(std::vector<StyleRule>* rules, int nesting, std::size_t& simpleSelectors) {
+    std::vector<Token> prelude = Prelude(false, nesting > 0);
     if (!current_.Is(TokenType::LeftCurly)) return;  // at the end, or a stray "}" left for the caller
     Advance();
     if (preludeTooLong_) prelude.clear();
