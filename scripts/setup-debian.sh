@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins libgumbo-dev libcurl4-openssl-dev libxcb1-dev libseccomp-dev
+  qt6-base-dev qt6-qpa-plugins libgumbo-dev libicu-dev libcurl4-openssl-dev libxcb1-dev libseccomp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth chromium fonts-dejavu-core ca-certificates
   openbox xdotool xclip x11-utils imagemagick trayer

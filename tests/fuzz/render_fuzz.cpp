@@ -1,6 +1,7 @@
-// innerText of any markup: it must end, with CR LF line ends only. (Its UTF-8 is
-// checked where it is read: gumbo writes a stray byte for a numeric character
-// reference beyond U+10FFFF, which the reading side turns into U+FFFD.)
+// innerText of any markup, style sheets and style attributes among it: it
+// must end, with CR LF line ends only. (Its UTF-8 is checked where it is read:
+// gumbo writes a stray byte for a numeric character reference beyond
+// U+10FFFF, which the reading side turns into U+FFFD.)
 #include "FuzzInput.h"
 #include "html/engine/InnerText.h"
 

@@ -4,7 +4,8 @@
 // compared with a browser's on the same markup or the same bytes. One browser
 // launch per call: the script gets all its input at once and hands back one
 // JSON value. A script's page may load nothing from anywhere (its content
-// security policy allows only its own inline scripts), and host names resolve
+// security policy allows only its own inline scripts and the markup's inline
+// styles, which decide what the text shows), and host names resolve
 // nowhere, so nothing the markup names is ever fetched. Header-only, as the
 // benchmarks use it too and do not link the test support library.
 
@@ -118,7 +119,7 @@ inline QJsonValue RunScript(const QJsonValue& input, const QString& script, int 
   const QByteArray page =
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src "
-      "'unsafe-inline'\">"
+      "'unsafe-inline'; style-src 'unsafe-inline'\">"
       "<script type=\"application/json\" id=\"cantavo-input\">" +
       inputJson +
       "</script></head><body><script>\n"

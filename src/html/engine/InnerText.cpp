@@ -1,47 +1,20 @@
 #include "html/engine/InnerText.h"
 
 #include "html/engine/ElementBox.h"
+#include "html/engine/PageStyles.h"
 #include "html/engine/ParsedHtml.h"
 #include "html/engine/RenderedText.h"
+#include "html/engine/TextTransform.h"
 #include "html/engine/TreeWalk.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace render {
 
 namespace {
 
-bool IsRenderedElement(const GumboNode& node) {
-  return node.type == GUMBO_NODE_ELEMENT && BoxOf(node) != Box::None;
-}
-
-bool IsRenderedElementWithBox(const GumboNode& node, Box box) {
-  return IsRenderedElement(node) && BoxOf(node) == box;
-}
-
 const GumboVector& ChildrenOf(const GumboNode& element) { return element.v.element.children; }
-
-// The last rendered child of `parent` whose box is `box`.
-const GumboNode* LastChildWithBox(const GumboNode& parent, Box box) {
-  const GumboVector& children = ChildrenOf(parent);
-  for (unsigned i = children.length; i-- > 0;)
-    if (IsRenderedElementWithBox(ChildAt(children, i), box)) return &ChildAt(children, i);
-  return nullptr;
-}
-
-// The last row of a table, in document order, whether in a row group or not.
-const GumboNode* LastRowOfTable(const GumboNode& table) {
-  const GumboVector& children = ChildrenOf(table);
-  for (unsigned i = children.length; i-- > 0;) {
-    const GumboNode& child = ChildAt(children, i);
-    if (!IsRenderedElement(child)) continue;
-    const Box box = BoxOf(child);
-    if (box == Box::Row) return &child;
-    if (box == Box::RowGroup)
-      if (const GumboNode* row = LastChildWithBox(child, Box::Row)) return row;
-  }
-  return nullptr;
-}
 
 const GumboNode* FirstSummary(const GumboNode& details) {
   const GumboVector& children = ChildrenOf(details);
@@ -86,9 +59,8 @@ enum class Shown {
 // An element being walked, with what its children inherit and what its end adds.
 struct Frame {
   const GumboNode* element;
-  Box box;
+  ElementStyle style;
   Shown shown = Shown::All;
-  bool preservesWhiteSpace = false;
   bool inRuby = false;     // preserved line feeds are spaces in ruby
   bool inSvgText = false;  // inside an SVG <text>
   unsigned nextChild = 0;
@@ -100,11 +72,15 @@ struct Frame {
 
 class InnerTextWalk {
 public:
-  explicit InnerTextWalk(RenderedText& out) : out_(out) {}
+  // `styles` is nullptr when the default styles alone apply.
+  InnerTextWalk(RenderedText& out, PageStyles* styles) : out_(out), styles_(styles) {}
 
   // The tree is walked with a stack of its own: markup may nest a million deep.
   void Run(const GumboNode& root) {
-    stack_.push_back(Frame{&root, Box::Block});
+    Frame rootFrame{&root, {}};
+    if (styles_) rootFrame.style = styles_->StyleOf(root, ElementStyle{}, false);
+    rootFrame.style.box = Box::Block;
+    stack_.push_back(rootFrame);
     while (!stack_.empty()) {
       Frame& frame = stack_.back();
       const GumboVector& children = ChildrenOf(*frame.element);
@@ -119,19 +95,60 @@ public:
   }
 
 private:
+  // The style of `element`, a child of the element whose style is `parent`.
+  // Looking ahead for a table's last row or a row's last cell asks for the
+  // same elements again: with a page's styles that is worth remembering.
+  ElementStyle StyleOf(const GumboNode& element, const ElementStyle& parent, bool inSvgText) {
+    if (!styles_) {
+      ElementStyle style = parent;
+      style.box = BoxOf(element, inSvgText);
+      const WhiteSpace whiteSpace = WhiteSpaceOf(element);
+      if (whiteSpace != WhiteSpace::Inherit)
+        style.whiteSpace =
+            whiteSpace == WhiteSpace::Preserve ? css::WhiteSpace::Preserve : css::WhiteSpace::Collapse;
+      return style;
+    }
+    const auto [known, added] = memo_.try_emplace(&element);
+    if (added) known->second = styles_->StyleOf(element, parent, inSvgText);
+    return known->second;
+  }
+
+  bool IsRenderedWithBox(const GumboNode& node, const ElementStyle& parent, Box box) {
+    return node.type == GUMBO_NODE_ELEMENT && StyleOf(node, parent, false).box == box;
+  }
+
+  // The last rendered child of `parent` whose box is `box`.
+  const GumboNode* LastChildWithBox(const GumboNode& parent, const ElementStyle& style, Box box) {
+    const GumboVector& children = ChildrenOf(parent);
+    for (unsigned i = children.length; i-- > 0;)
+      if (IsRenderedWithBox(ChildAt(children, i), style, box)) return &ChildAt(children, i);
+    return nullptr;
+  }
+
+  // The last row of a table, in document order, whether in a row group or not.
+  const GumboNode* LastRowOfTable(const GumboNode& table, const ElementStyle& style) {
+    const GumboVector& children = ChildrenOf(table);
+    for (unsigned i = children.length; i-- > 0;) {
+      const GumboNode& child = ChildAt(children, i);
+      if (child.type != GUMBO_NODE_ELEMENT) continue;
+      const ElementStyle childStyle = StyleOf(child, style, false);
+      if (childStyle.box == Box::Row) return &child;
+      if (childStyle.box == Box::RowGroup)
+        if (const GumboNode* row = LastChildWithBox(child, childStyle, Box::Row)) return row;
+    }
+    return nullptr;
+  }
+
   void Visit(const Frame& parent, const GumboNode& node) {
     switch (node.type) {
       case GUMBO_NODE_TEXT:
-      case GUMBO_NODE_WHITESPACE:
       case GUMBO_NODE_CDATA:
-        if (IsTextShown(parent)) {
-          if (!parent.preservesWhiteSpace)
-            out_.CollapsibleText(node.v.text.text);
-          else if (parent.inRuby)
-            out_.PreservedText(LineFeedsAsSpaces(node.v.text.text));
-          else
-            out_.PreservedText(node.v.text.text);
-        }
+        // Text that a page's styles put straight into a table, row group
+        // or row goes into a cell of its own, and shows.
+        if (IsTextShown(parent) || parent.shown == Shown::ElementsOnly) Text(parent, node.v.text.text);
+        return;
+      case GUMBO_NODE_WHITESPACE:
+        if (IsTextShown(parent)) Text(parent, node.v.text.text);
         return;
       case GUMBO_NODE_ELEMENT:
         if (!IsShown(parent, node)) return;
@@ -139,6 +156,33 @@ private:
         return;
       default:  // comments; <template>, whose contents belong to no rendered tree
         return;
+    }
+  }
+
+  void Text(const Frame& parent, std::string_view text) {
+    const ElementStyle& style = parent.style;
+    if (!style.visible) {
+      // Hidden text still takes its place in the line, apart from the spaces around it.
+      if (text.find_first_not_of(" \t\n\r") != std::string_view::npos) out_.AtomicInline();
+      return;
+    }
+    std::string transformed;
+    const std::string_view original = text;
+    if (style.textTransform != css::TextTransform::None) {
+      transformed = TransformText(text, style.textTransform, style.lang, previousText_);
+      text = transformed;
+    }
+    previousText_ = original;
+    switch (style.whiteSpace) {
+      case css::WhiteSpace::Collapse:
+        out_.CollapsibleText(text);
+        break;
+      case css::WhiteSpace::PreserveBreaks:
+        out_.PreservedBreaksText(parent.inRuby ? LineFeedsAsSpaces(std::string(text)) : text);
+        break;
+      case css::WhiteSpace::Preserve:
+        out_.PreservedText(parent.inRuby ? LineFeedsAsSpaces(std::string(text)) : text);
+        break;
     }
   }
 
@@ -160,18 +204,21 @@ private:
     }
   }
 
+  void BlockBoundary(const Frame& frame, int lineBreaks) {
+    if (frame.style.visible) out_.BlockBoundary(lineBreaks);
+    previousText_ = {};
+  }
+
   void Enter(const Frame& parent, const GumboNode& element) {
-    const Box box = BoxOf(element, parent.inSvgText);
+    Frame frame{&element, StyleOf(element, parent.style, parent.inSvgText)};
+    const Box box = frame.style.box;
     if (box == Box::None) return;
-    Frame frame{&element, box};
-    const WhiteSpace whiteSpace = WhiteSpaceOf(element);
-    frame.preservesWhiteSpace =
-        whiteSpace == WhiteSpace::Inherit ? parent.preservesWhiteSpace : whiteSpace == WhiteSpace::Preserve;
     frame.inRuby = parent.inRuby || element.v.element.tag == GUMBO_TAG_RUBY;
     frame.inSvgText = parent.inSvgText;
+    const bool visible = frame.style.visible;
     switch (box) {
       case Box::LineBreak:
-        out_.ForcedBreak();
+        if (visible) out_.ForcedBreak();
         return;
       case Box::WordBreak:
         out_.WordBreak();
@@ -179,7 +226,13 @@ private:
       case Box::Replaced:
         out_.AtomicInline();
         return;
+      case Box::ReplacedBlock:
+        BlockBoundary(frame, 1);
+        out_.AtomicInline();
+        BlockBoundary(frame, 1);
+        return;
       case Box::Option:
+        if (!visible) return;
         out_.BlockBoundary(1);
         out_.CollapsibleText(OptionText(element));
         out_.BlockBoundary(1);
@@ -190,33 +243,40 @@ private:
       case Box::Block:
         if (element.v.element.tag == GUMBO_TAG_OPTGROUP && parent.shown == Shown::OptionsOnly)
           frame.shown = Shown::OptionsOnly;
-        out_.BlockBoundary(1);
+        BlockBoundary(frame, 1);
         break;
       case Box::Paragraph:
-        out_.BlockBoundary(2);
+        BlockBoundary(frame, 2);
         break;
       case Box::Details:
         if (!AttributeValue(element, "open")) {
           frame.shown = Shown::SummaryOnly;
           frame.summary = FirstSummary(element);
         }
-        out_.BlockBoundary(1);
+        BlockBoundary(frame, 1);
         break;
       case Box::Table:
         frame.shown = Shown::ElementsOnly;
-        frame.lastRow = LastRowOfTable(element);
-        out_.BlockBoundary(1);
+        frame.lastRow = LastRowOfTable(element, frame.style);
+        BlockBoundary(frame, 1);
         break;
       case Box::RowGroup:
         frame.shown = Shown::ElementsOnly;
         break;
       case Box::Row:
         frame.shown = Shown::ElementsOnly;
-        frame.lastCell = LastChildWithBox(element, Box::Cell);
-        if (const Frame* table = EnclosingTable(parent)) frame.isLastRow = table->lastRow == &element;
+        frame.lastCell = LastChildWithBox(element, frame.style, Box::Cell);
+        // Rows outside a table are wrapped in one table with their siblings.
+        if (const Frame* table = EnclosingTable(parent))
+          frame.isLastRow = table->lastRow == &element;
+        else
+          frame.isLastRow = LastChildWithBox(*parent.element, parent.style, Box::Row) == &element;
         break;
       case Box::Cell:
-        out_.BlockBoundary(0);
+        // So are cells outside a row, in one row.
+        if (parent.style.box != Box::Row)
+          frame.lastCell = LastChildWithBox(*parent.element, parent.style, Box::Cell);
+        BlockBoundary(frame, 0);
         break;
       case Box::InlineBlock:
         out_.BeginInlineBlock();
@@ -228,32 +288,35 @@ private:
         break;
       case Box::SvgText:
         frame.inSvgText = true;
-        out_.BlockBoundary(1);
+        BlockBoundary(frame, 1);
         break;
       case Box::Inline:
+      case Box::Contents:
       case Box::None:
         break;
     }
+    if (frame.style.generatesBefore) out_.AtomicInline();
     stack_.push_back(frame);
   }
 
   void Leave(const Frame& frame) {
-    switch (frame.box) {
+    if (frame.style.generatesAfter) out_.AtomicInline();
+    switch (frame.style.box) {
       case Box::Block:
       case Box::Details:
       case Box::Table:
       case Box::SvgText:
-        out_.BlockBoundary(1);
+        BlockBoundary(frame, 1);
         break;
       case Box::Paragraph:
-        out_.BlockBoundary(2);
+        BlockBoundary(frame, 2);
         break;
       case Box::Row:
-        if (!frame.isLastRow) out_.RowSeparator();
+        if (!frame.isLastRow && frame.style.visible) out_.RowSeparator();
         break;
       case Box::Cell:
-        out_.BlockBoundary(0);
-        if (!IsLastCell(frame)) out_.CellSeparator();
+        BlockBoundary(frame, 0);
+        if (!IsLastCell(frame) && frame.style.visible) out_.CellSeparator();
         break;
       case Box::InlineBlock:
       case Box::Select:
@@ -269,29 +332,40 @@ private:
 
   // `parent` is the frame a row is entered from: its table, or its row group.
   const Frame* EnclosingTable(const Frame& parent) const {
-    if (parent.box == Box::Table) return &parent;
-    if (parent.box == Box::RowGroup && stack_.size() >= 2 && stack_[stack_.size() - 2].box == Box::Table)
+    if (parent.style.box == Box::Table) return &parent;
+    if (parent.style.box == Box::RowGroup && stack_.size() >= 2 &&
+        stack_[stack_.size() - 2].style.box == Box::Table)
       return &stack_[stack_.size() - 2];
     return nullptr;
   }
 
   // `cell` is the top of the stack, its row (if any) just below.
   bool IsLastCell(const Frame& cell) const {
-    if (stack_.size() < 2 || stack_[stack_.size() - 2].box != Box::Row) return true;
-    return stack_[stack_.size() - 2].lastCell == cell.element;
+    if (stack_.size() < 2) return true;
+    const Frame& parent = stack_[stack_.size() - 2];
+    if (parent.style.box != Box::Row) return cell.lastCell == nullptr || cell.lastCell == cell.element;
+    return parent.lastCell == cell.element;
   }
 
   RenderedText& out_;
+  PageStyles* styles_;
+  std::unordered_map<const GumboNode*, ElementStyle> memo_;
   std::vector<Frame> stack_;
+  // The text before, for capitalizing the first letter of each word.
+  std::string_view previousText_;
 };
 
 }  // namespace
 
 std::string BodyInnerText(std::string_view utf8Markup) {
   const ParsedHtml parsed = ParsedHtml::BodyFragment(utf8Markup);
+  PageStyles styles(parsed.Root());
   RenderedText text;
-  InnerTextWalk(text).Run(parsed.Root());
-  return text.TakeText();
+  InnerTextWalk(text, styles.Any() ? &styles : nullptr).Run(parsed.Root());
+  if (!styles.TooCostly()) return text.TakeText();
+  RenderedText plain;
+  InnerTextWalk(plain, nullptr).Run(parsed.Root());
+  return plain.TakeText();
 }
 
 }  // namespace render

@@ -30,14 +30,37 @@ ParsedHtml::ParsedHtml(std::string_view utf8, GumboTag fragmentContext)
   // merged into <html>) ends at the cap.
   for (int round = 0; round < kMaxRewriteRounds; ++round) {
     std::optional<std::string> rewritten = RewriteForBrowserTree(utf8, *tree_.output->document);
-    if (!rewritten) return;
+    if (!rewritten) break;
     auto source = std::make_unique<const std::string>(std::move(*rewritten));
     Tree tree = Parse(*source, fragmentContext);
-    if (SameTree(*tree.output->document, *tree_.output->document)) return;
+    if (SameTree(*tree.output->document, *tree_.output->document)) break;
     tree_ = std::move(tree);
     rewritten_ = std::move(source);
     utf8 = *rewritten_;
   }
+  if (fragmentContext == GUMBO_TAG_BODY) PlaceFragmentInBody();
+}
+
+// gumbo hangs a fragment's nodes on an <html> element of their own; a
+// browser has them in its <body>, inside <html>, and style sheets select
+// them there ("body > div", "html .lyrics"). The <html> becomes that body,
+// under an <html> made for it.
+void ParsedHtml::PlaceFragmentInBody() {
+  GumboNode* body = tree_.output->root;
+  if (!body || body->type != GUMBO_NODE_ELEMENT) return;
+  auto* html = static_cast<GumboNode*>(tree_.arena->Allocate(sizeof(GumboNode)));
+  auto* slot = static_cast<void**>(tree_.arena->Allocate(sizeof(void*)));
+  if (!html || !slot) return;
+  *html = *body;
+  *slot = body;
+  html->v.element.children = GumboVector{slot, 1, 1};
+  html->v.element.attributes = GumboVector{nullptr, 0, 0};
+  body->v.element.tag = GUMBO_TAG_BODY;
+  body->parent = html;
+  body->index_within_parent = 0;
+  GumboVector& top = tree_.output->document->v.document.children;
+  for (unsigned i = 0; i < top.length; ++i)
+    if (top.data[i] == body) top.data[i] = html;
 }
 
 ParsedHtml::Tree ParsedHtml::Parse(std::string_view utf8, GumboTag fragmentContext) {

@@ -23,7 +23,8 @@ public:
   ParsedHtml(const ParsedHtml&) = delete;
   ParsedHtml& operator=(const ParsedHtml&) = delete;
 
-  // The <html> element; for a fragment its children are the fragment's nodes.
+  // The <html> element; for a fragment, the <body> whose children are the
+  // fragment's nodes.
   const GumboNode& Root() const { return *tree_.output->root; }
   const GumboNode& DocumentNode() const { return *tree_.output->document; }
 
@@ -35,6 +36,7 @@ private:
 
   ParsedHtml(std::string_view utf8, GumboTag fragmentContext);
   static Tree Parse(std::string_view utf8, GumboTag fragmentContext);
+  void PlaceFragmentInBody();
 
   Tree tree_;
   // The source as rewritten for a browser's tree, when it had to be. On the

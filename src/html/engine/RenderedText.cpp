@@ -69,6 +69,16 @@ void RenderedText::PreservedText(std::string_view utf8) {
   }
 }
 
+void RenderedText::PreservedBreaksText(std::string_view utf8) {
+  while (true) {
+    const std::size_t lineFeed = utf8.find('\n');
+    CollapsibleText(utf8.substr(0, lineFeed));
+    if (lineFeed == std::string_view::npos) return;
+    ForcedBreak();
+    utf8.remove_prefix(lineFeed + 1);
+  }
+}
+
 void RenderedText::ForcedBreak() {
   line_.spacePending = false;
   Emit(kLineEnd);

@@ -16,6 +16,9 @@ public:
   void CollapsibleText(std::string_view utf8);
   // Text under white-space: pre: kept as written; its line feeds break lines.
   void PreservedText(std::string_view utf8);
+  // Text under white-space: pre-line: spaces and tabs collapse as under
+  // normal, line feeds break lines and take the spaces around them away.
+  void PreservedBreaksText(std::string_view utf8);
   // <br>.
   void ForcedBreak();
   // <wbr>: no text, but like a zero-width space it takes away a collapsed line

@@ -126,8 +126,8 @@ TEST(BodyInnerText, ShowsNothingOfWhatIsNotDisplayed) {
       {"<img alt='alt text'><input value='v'><textarea>t</textarea>", ""},
       {"<svg><title>t</title><defs><text>d</text></defs><circle>c</circle><text>abc</text></svg>", "d\nabc"},
       {"<marquee hidden>m</marquee>", "m"},
-      // Only the default style sheet applies: author style is not a display's default.
-      {"a<span style='display:none'>x</span>b<style>i{display:none}</style><i>i</i>", "axbi"},
+      // The page's own styles hide as much as the default ones.
+      {"a<span style='display:none'>x</span>b<style>i{display:none}</style><i>i</i>", "ab"},
   };
   ExpectTexts(cases);
 }
