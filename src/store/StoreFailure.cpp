@@ -44,12 +44,6 @@ QString StoreFailureMessage(StoreFailure failure) {
          QStringLiteral("ww");
 }
 
-std::optional<StoreFailure> StoreFailureOfMessage(const QString& message) {
-  for (const FailureWording& error : kWordings)
-    if (message == StoreFailureMessage(error.failure)) return error.failure;
-  return std::nullopt;
-}
-
 #ifdef Q_OS_WIN
 
 int LastOsError() { return int(::GetLastError()); }

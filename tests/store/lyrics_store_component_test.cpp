@@ -84,25 +84,25 @@ TEST_F(LyricsStoreTest, PathRuleReplacesSlashOnly) {
 TEST_F(LyricsStoreTest, SaveWritesTextAndOneLineEndInUtf8AndLookupFindsIt) {
   const QString key = QStringLiteral("AC/DC - Thunderstruck");
   const QString text = QStringLiteral("Thunder!\r\nÆrø “quoted” – 5 €");
-  EXPECT_EQ(store.WriteLyrics(key, text), QString());
+  EXPECT_EQ(store.Save(key, text), std::nullopt);
 
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("AC_DC - Thunderstruck.mll")});
   EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), (text + QStringLiteral("\r\n")).toUtf8());
   const std::optional<QString> found = store.FindLyricsFile(key);
   ASSERT_TRUE(found);
-  EXPECT_EQ(LyricsStore::ReadLyricsFile(*found).text, text + QStringLiteral("\r\n"));
+  EXPECT_EQ(std::get<QString>(LyricsStore::ReadLyricsFile(*found)), text + QStringLiteral("\r\n"));
 }
 
 TEST_F(LyricsStoreTest, SavingAgainReplacesTheWholeFile) {
   const QString key = QStringLiteral("Song - Title");
-  ASSERT_EQ(store.WriteLyrics(key, QStringLiteral("a long first version\r\nwith two lines")), QString());
-  ASSERT_EQ(store.WriteLyrics(key, QString()), QString());
+  ASSERT_EQ(store.Save(key, QStringLiteral("a long first version\r\nwith two lines")), std::nullopt);
+  ASSERT_EQ(store.Save(key, QString()), std::nullopt);
   EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("\r\n"));
 
   // Loaded and saved again, the text gains one more line end.
-  ASSERT_EQ(store.WriteLyrics(key, QStringLiteral("la")), QString());
-  const QString loaded = LyricsStore::ReadLyricsFile(*store.FindLyricsFile(key)).text;
-  ASSERT_EQ(store.WriteLyrics(key, loaded), QString());
+  ASSERT_EQ(store.Save(key, QStringLiteral("la")), std::nullopt);
+  const QString loaded = std::get<QString>(LyricsStore::ReadLyricsFile(*store.FindLyricsFile(key)));
+  ASSERT_EQ(store.Save(key, loaded), std::nullopt);
   EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("la\r\n\r\n"));
 }
 
@@ -131,9 +131,9 @@ TEST_F(LyricsStoreTest, ReadsUtf16ByItsMarkElseUtf8WhenValidElseWindows1252AndKe
   };
   for (const Case& c : cases) {
     Put(QStringLiteral("x.mll"), c.bytes);
-    const LyricsStore::ReadResult read = LyricsStore::ReadLyricsFile(PathOf(QStringLiteral("x.mll")));
-    EXPECT_TRUE(read.ok);
-    EXPECT_EQ(read.text, c.text) << c.bytes.toHex().toStdString();
+    const LyricsFileRead read = LyricsStore::ReadLyricsFile(PathOf(QStringLiteral("x.mll")));
+    ASSERT_TRUE(std::holds_alternative<QString>(read));
+    EXPECT_EQ(std::get<QString>(read), c.text) << c.bytes.toHex().toStdString();
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(LyricsStoreTest, LookupMatchesExactNameFirstThenIgnoringCase) {
 
 TEST_F(LyricsStoreTest, SaveUnderAnotherCaseRewritesTheStoredFile) {
   Put(QStringLiteral("metallica - one.mll"), "old\r\n");
-  EXPECT_EQ(store.WriteLyrics(QStringLiteral("METALLICA - One"), QStringLiteral("new")), QString());
+  EXPECT_EQ(store.Save(QStringLiteral("METALLICA - One"), QStringLiteral("new")), std::nullopt);
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("metallica - one.mll")});
   EXPECT_EQ(BytesOf(QStringLiteral("metallica - one.mll")), QByteArray("new\r\n"));
 }
@@ -188,7 +188,7 @@ TEST_F(LyricsStoreTest, CaseInsensitiveLookupFollowsChangesToTheFolder) {
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), std::nullopt);
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("RENAMED")), PathOf(QStringLiteral("Renamed.mll")));
 
-  ASSERT_EQ(store.WriteLyrics(QStringLiteral("Saved - Here"), QStringLiteral("y")), QString());
+  ASSERT_EQ(store.Save(QStringLiteral("Saved - Here"), QStringLiteral("y")), std::nullopt);
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("saved - here")), PathOf(QStringLiteral("Saved - Here.mll")));
 
   ASSERT_TRUE(QDir(folder).removeRecursively());
@@ -206,29 +206,29 @@ TEST_F(LyricsStoreTest, FolderEntriesThatAreNoFilesAreNotStoredSongs) {
 }
 
 // Each failure leaves what was in the folder as it was, and no stray file.
-TEST_F(LyricsStoreTest, FailedSavesReportTheirMessage) {
+TEST_F(LyricsStoreTest, FailedSavesReportTheirFailure) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
     QString key;
-    QString message;
+    StoreFailure failure;
   };
   const QString longKey(300, QLatin1Char('x'));
   const Case cases[] = {
       {"folder missing", [&] { QDir(folder).removeRecursively(); }, QStringLiteral("Song"),
-       QStringLiteral("Path not found76ww")},
+       StoreFailure::PathNotFound},
       {"folder is a file",
        [&] {
          QDir(folder).removeRecursively();
          QFile file(folder);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
        },
-       QStringLiteral("Song"), QStringLiteral("Path not found76ww")},
-      {"name too long", [] {}, longKey, QStringLiteral("Bad file name or number52ww")},
+       QStringLiteral("Song"), StoreFailure::PathNotFound},
+      {"name too long", [] {}, longKey, StoreFailure::BadFileName},
       {"key with NUL", [] {}, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
-       QStringLiteral("Bad file name or number52ww")},
+       StoreFailure::BadFileName},
       {"target is a folder", [&] { QDir(folder).mkdir(QStringLiteral("Song.mll")); }, QStringLiteral("Song"),
-       QStringLiteral("Path/File access error75ww")},
+       StoreFailure::PathFileAccess},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +240,7 @@ TEST_F(LyricsStoreTest, FailedSavesReportTheirMessage) {
     const QStringList before = Entries();
     const bool folderWas = QFileInfo(folder).isDir();
 
-    EXPECT_EQ(store.WriteLyrics(c.key, QStringLiteral("new text")), c.message);
+    EXPECT_EQ(store.Save(c.key, QStringLiteral("new text")), c.failure);
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(QFileInfo(folder).isDir(), folderWas);  // the store never makes the folder
     if (before.contains(QStringLiteral("Kept.mll"))) {
@@ -251,38 +251,25 @@ TEST_F(LyricsStoreTest, FailedSavesReportTheirMessage) {
 
 TEST_F(LyricsStoreTest, SaveThatFailsMidwayKeepsTheOldFile) {
   Put(QStringLiteral("Song.mll"), "old lyrics\r\n");
-  QString failure;
+  std::optional<StoreFailure> failure;
   {
     ScopedFileSizeLimit limit(64);
-    failure = store.WriteLyrics(QStringLiteral("Song"), QString(4096, QLatin1Char('n')));
+    failure = store.Save(QStringLiteral("Song"), QString(4096, QLatin1Char('n')));
   }
-  EXPECT_EQ(failure, QStringLiteral("Disk full61ww"));
+  EXPECT_EQ(failure, StoreFailure::DiskFull);
   EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("old lyrics\r\n"));
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("Song.mll")});
 
   // Nothing was left open or locked: the next save goes through.
-  EXPECT_EQ(store.WriteLyrics(QStringLiteral("Song"), QStringLiteral("new")), QString());
+  EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("new")), std::nullopt);
   EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("new\r\n"));
 }
 
-TEST_F(LyricsStoreTest, AutomaticSaveShowsOnlyAFailure) {
-  MainState state;
-  state.currentSongKey = QStringLiteral("AC/DC - Thunderstruck");
-  state.lyricsView.text = QStringLiteral("Thunder");
-  RecordingMessageBox messages;
-  store.SaveLyrics(state, messages);
-  EXPECT_TRUE(messages.shown.isEmpty());
-  EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), QByteArray("Thunder\r\n"));
-
-  // An empty key names the file ".mll": the save tests neither key nor text.
-  state.currentSongKey.clear();
-  store.SaveLyrics(state, messages);
-  EXPECT_TRUE(messages.shown.isEmpty());
-  EXPECT_EQ(BytesOf(QStringLiteral(".mll")), QByteArray("Thunder\r\n"));
-
-  QDir(folder).removeRecursively();
-  store.SaveLyrics(state, messages);
-  EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Path not found76ww")});
+// An empty key names the file ".mll": the save tests neither key nor text.
+TEST_F(LyricsStoreTest, SaveTestsNeitherKeyNorText) {
+  EXPECT_EQ(store.Save(QString(), QString()), std::nullopt);
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral(".mll")});
+  EXPECT_EQ(BytesOf(QStringLiteral(".mll")), QByteArray("\r\n"));
 }
 
 // Shows a box the way the window does, and meanwhile lets the caller look at
@@ -293,6 +280,7 @@ public:
     shown.append(text);
     if (whileShown) whileShown();
   }
+  void ShowSaveFailure(StoreFailure failure) override { Show(StoreFailureMessage(failure)); }
   QStringList shown;
   std::function<void()> whileShown;
 };
