@@ -46,9 +46,6 @@ QString StoreFailureMessage(StoreFailure failure) {
 
 #ifdef Q_OS_WIN
 
-int LastOsError() { return int(::GetLastError()); }
-void ClearOsError() { ::SetLastError(ERROR_SUCCESS); }
-
 std::optional<StoreFailure> StoreFailureFromOsError(int error) {
   switch (DWORD(error)) {
     case ERROR_SUCCESS:
@@ -77,9 +74,6 @@ std::optional<StoreFailure> StoreFailureFromOsError(int error) {
 }
 
 #else
-
-int LastOsError() { return errno; }
-void ClearOsError() { errno = 0; }
 
 std::optional<StoreFailure> StoreFailureFromOsError(int error) {
   switch (error) {

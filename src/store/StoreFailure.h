@@ -14,10 +14,6 @@ int StoreFailureNumber(StoreFailure failure);
 // The automatic save's message: description, number and "ww" with nothing between.
 QString StoreFailureMessage(StoreFailure failure);
 
-// The operating system's last error, read right after a failing file call:
-// errno, or on Windows GetLastError(). Cleared before each call whose failure
-// is to be told apart, so 0 means the failure was Qt's own finding.
-int LastOsError();
-void ClearOsError();
-// The failure that an operating system error means; nullopt for 0.
+// The failure that an operating system error (errno, or on Windows
+// GetLastError()) means; nullopt for 0.
 std::optional<StoreFailure> StoreFailureFromOsError(int error);

@@ -12,8 +12,13 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -247,6 +252,121 @@ TEST_F(LyricsStoreTest, FailedSavesReportTheirFailure) {
       EXPECT_EQ(BytesOf(QStringLiteral("Kept.mll")), "kept\r\n");
     }
   }
+}
+
+// What stands under a name, without following a link.
+struct Entry {
+  mode_t type = 0;     // S_IFREG and the like; 0 when there is nothing
+  QString linkTarget;  // for a link
+  bool operator==(const Entry&) const = default;
+};
+
+Entry EntryAt(const QString& path) {
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {mode_t(st.st_mode & S_IFMT), S_ISLNK(st.st_mode) ? QFile::symLinkTarget(path) : QString()};
+}
+
+void MakeSocket(const QString& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// A device node like /dev/null. Root, whom nothing stops from replacing the
+// real one, gets a node of its own, so that a save that went wrong could
+// never reach the system's.
+QString NullDevice(const QString& privateFolder) {
+  if (geteuid() != 0) return QStringLiteral("/dev/null");
+  const QString path = privateFolder + QStringLiteral("/null");
+  EXPECT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  return path;
+}
+
+// The store creates and replaces regular files only. Any other entry under
+// the song's name stays as it was, and so does whatever it points to; the
+// save fails as one that cannot open its file.
+TEST_F(LyricsStoreTest, SavesNeverWriteThroughANameThatIsNoRegularFile) {
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("outside.txt"));
+  const QString missing = elsewhere.filePath(QStringLiteral("missing.txt"));
+  const QString device = NullDevice(elsewhere.path());
+  {
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("outside\n");
+  }
+  const auto linkTo = [](const QString& target) {
+    return [target](const QString& path) { ASSERT_TRUE(QFile::link(target, path)); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> make;
+  };
+  const Case cases[] = {
+      {"link to a file", linkTo(outside)},
+      {"link to a device", linkTo(device)},
+      {"dangling link", linkTo(missing)},
+      {"link to the folder's own file", linkTo(QStringLiteral("Kept.mll"))},
+      {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+      {"pipe",
+       [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0); }},
+      {"socket", MakeSocket},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Put(QStringLiteral("Kept.mll"), "kept\r\n");
+    const QString path = PathOf(QStringLiteral("Song.mll"));
+    c.make(path);
+    const Entry before = EntryAt(path);
+    // A writer on the pipe would block without a reader, and one is here to
+    // see whether anything was written.
+    const int reader =
+        before.type == S_IFIFO ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK) : -1;
+
+    EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("new")), StoreFailure::PathFileAccess);
+    MainState state;
+    state.currentSongKey = QStringLiteral("Song");
+    state.lyricsView.text = QStringLiteral("new");
+    RecordingMessageBox messages;
+    OnSaveLyricsClicked(store, state, messages);
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Could not save Song: Path/File access error")});
+
+    EXPECT_EQ(EntryAt(path), before);
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(::read(reader, &byte, 1), 0);
+      ::close(reader);
+    }
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Kept.mll"), QStringLiteral("Song.mll")}));
+    EXPECT_EQ(BytesOf(QStringLiteral("Kept.mll")), "kept\r\n");
+    QFile outsideFile(outside);
+    ASSERT_TRUE(outsideFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outsideFile.readAll(), "outside\n");
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(EntryAt(device).type, mode_t(S_IFCHR));
+  }
+}
+
+// A lyrics folder kept elsewhere and linked in is the store's folder all the same.
+TEST_F(LyricsStoreTest, TheFolderMayBeALink) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+  EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("la")), std::nullopt);
+  EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("again")), std::nullopt);
+  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Song.mll")});
+  EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), "again\r\n");
+  EXPECT_EQ(EntryAt(folder).type, mode_t(S_IFLNK));
 }
 
 TEST_F(LyricsStoreTest, SaveThatFailsMidwayKeepsTheOldFile) {
