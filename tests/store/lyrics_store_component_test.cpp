@@ -111,6 +111,43 @@ TEST_F(LyricsStoreTest, SavingAgainReplacesTheWholeFile) {
   EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("la\r\n\r\n"));
 }
 
+// "Save Lyrics" adds a line end only to a text that lacks one: lyrics loaded
+// from the store and saved again stay as they were, however often.
+TEST_F(LyricsStoreTest, SaveLyricsCommandAddsTheLineEndOnlyWhenTheTextLacksOne) {
+  MainState state;
+  state.currentSongKey = QStringLiteral("Song - Title");
+  RecordingMessageBox messages;
+  const std::pair<QString, QByteArray> cases[] = {
+      {QStringLiteral("la"), "la\r\n"},
+      {QStringLiteral("la\r\n"), "la\r\n"},
+      {QStringLiteral("la\r\n\r\n"), "la\r\n\r\n"},
+      {QStringLiteral("\r\n"), "\r\n"},
+      {QString(), "\r\n"},
+      // Only a whole CR LF counts.
+      {QStringLiteral("la\n"), "la\n\r\n"},
+      {QStringLiteral("la\r"), "la\r\r\n"},
+  };
+  for (const auto& [text, bytes] : cases) {
+    state.lyricsView.text = text;
+    OnSaveLyricsClicked(store, state, messages);
+    EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), bytes) << text.toStdString();
+  }
+
+  // A song shown from the store, saved twice; a file of an earlier version
+  // with the empty line it gained reads and saves as it is.
+  for (const QByteArray& bytes : {QByteArray("la\r\n"), QByteArray("la\r\n\r\n")}) {
+    Put(QStringLiteral("Song - Title.mll"), bytes);
+    for (int i = 0; i < 2; ++i) {
+      state.lyricsView.text =
+          std::get<QString>(LyricsStore::ReadLyricsFile(*store.FindLyricsFile(state.currentSongKey)));
+      EXPECT_EQ(state.lyricsView.text.toUtf8(), bytes);
+      OnSaveLyricsClicked(store, state, messages);
+      EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), bytes);
+    }
+  }
+  EXPECT_EQ(messages.shown, QStringList(11, QStringLiteral("Saved as: Song - Title")));
+}
+
 TEST_F(LyricsStoreTest, ReadsUtf16ByItsMarkElseUtf8WhenValidElseWindows1252AndKeepsTheText) {
   struct Case {
     QByteArray bytes;
