@@ -90,9 +90,10 @@ void BM_PresenceAbsent(benchmark::State& state) {
 void BM_LoadStored(benchmark::State& state) {
   LyricsStore& store = Songs().store;
   for (auto _ : state) {
-    const LyricsStore::ReadResult read = LyricsStore::ReadLyricsFile(*store.FindLyricsFile(kStoredKey));
-    benchmark::DoNotOptimize(read.text.constData());
-    if (read.text.size() != kLyrics.size()) state.SkipWithError("the stored song did not load whole");
+    const LyricsFileRead read = LyricsStore::ReadLyricsFile(*store.FindLyricsFile(kStoredKey));
+    const QString* text = std::get_if<QString>(&read);
+    benchmark::DoNotOptimize(text);
+    if (!text || text->size() != kLyrics.size()) state.SkipWithError("the stored song did not load whole");
   }
 }
 
@@ -100,7 +101,7 @@ void BM_SaveOne(benchmark::State& state) {
   LyricsStore& store = Songs().store;
   const QString text = QString::fromLatin1(kLyrics);
   for (auto _ : state) {
-    if (!store.WriteLyrics(kStoredKey, text).isEmpty()) state.SkipWithError("the save failed");
+    if (store.Save(kStoredKey, text)) state.SkipWithError("the save failed");
   }
 }
 

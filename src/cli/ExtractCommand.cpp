@@ -88,11 +88,12 @@ int RunExtract(const QStringList& args) {
   state.currentSongKey = songKey;
   site->extract(state, services);
   // The scratch store is no store of the user's: that its save failed is no news.
-  for (const QString& message : messages.shown) {
-    if (StoreFailureOfMessage(message))
-      qCDebug(lcCli) << "extract: the scratch store's save failed:" << message;
+  for (const CollectingMessageBox::Message& message : messages.shown) {
+    if (message.saveFailure)
+      qCDebug(lcCli) << "extract: the scratch store's save failed:"
+                     << StoreFailureMessage(*message.saveFailure);
     else
-      CliErr() << message << Qt::endl;
+      CliErr() << message.text << Qt::endl;
   }
 
   WriteCliText(state.lyricsView.text);

@@ -99,15 +99,15 @@ QString SaveFailureReason(StoreFailure failure) {
 
 // Says on standard error what the window would have shown in boxes, a failed
 // save of the lyrics in plain words; false when a save failed.
-bool ReportMessages(const QStringList& shown) {
+bool ReportMessages(const std::vector<CollectingMessageBox::Message>& shown) {
   bool saved = true;
-  for (const QString& message : shown) {
-    if (const std::optional<StoreFailure> failure = StoreFailureOfMessage(message)) {
-      CliErr() << "cantavo-cli lookup: could not save the lyrics: " << SaveFailureReason(*failure)
+  for (const CollectingMessageBox::Message& message : shown) {
+    if (message.saveFailure) {
+      CliErr() << "cantavo-cli lookup: could not save the lyrics: " << SaveFailureReason(*message.saveFailure)
                << Qt::endl;
       saved = false;
     } else {
-      CliErr() << message << Qt::endl;
+      CliErr() << message.text << Qt::endl;
     }
   }
   return saved;

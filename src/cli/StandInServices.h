@@ -5,14 +5,23 @@
 #include "core/MessageBox.h"
 #include "platform/WindowTitles.h"
 #include "players/MprisBus.h"
+#include "store/StoreFailure.h"
 #include "web/Browser.h"
 
-// What the window would show in a box, kept for the command to report in its
-// own words.
+#include <optional>
+#include <vector>
+
+// What the window would show in a box, kept in order for the command to
+// report in its own words: a box's text, or the failure of an automatic save.
 class CollectingMessageBox : public MessageBox {
 public:
-  void Show(const QString& text) override { shown.append(text); }
-  QStringList shown;
+  struct Message {
+    QString text;
+    std::optional<StoreFailure> saveFailure;  // in place of the text
+  };
+  void Show(const QString& text) override { shown.push_back({text, std::nullopt}); }
+  void ShowSaveFailure(StoreFailure failure) override { shown.push_back({QString(), failure}); }
+  std::vector<Message> shown;
 };
 
 // For a command that loads no results page.

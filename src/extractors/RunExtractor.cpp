@@ -1,6 +1,7 @@
 #include "extractors/ExtractorRow.h"
 
 #include "core/MainState.h"
+#include "core/MessageBox.h"
 #include "core/ProperCase.h"
 #include "core/Services.h"
 #include "extractors/ExtractorsLog.h"
@@ -53,7 +54,10 @@ void RunExtractor(const ExtractorRow& row, MainState& state, Services& services)
     if (state.lyricsView.text.trimmed().isEmpty()) return Fail(row, state, "the lyrics are empty");
     if (row.cleanup) CleanLyricsText(state.lyricsView.text);
     state.caption = ProperCase(state.currentSongKey);
-    services.store.SaveLyrics(state, services.messages);
+    // A failed save is told, and the lyrics stay shown as found.
+    if (const std::optional<StoreFailure> failure =
+            services.store.Save(state.currentSongKey, state.lyricsView.text))
+      services.messages.ShowSaveFailure(*failure);
     state.lyricsView.pointer = PointerShape::Default;
   } catch (const std::exception& error) {
     // Whatever fails on the way (the renderer, memory) only sends the result

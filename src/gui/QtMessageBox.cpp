@@ -1,10 +1,14 @@
 #include "gui/QtMessageBox.h"
 
+#include "store/StoreFailure.h"
+
 #include <QWidget>
 
 void QtMessageBox::Show(const QString& text) {
   Run(QMessageBox::NoIcon, QStringLiteral("Cantavo"), text, false);
 }
+
+void QtMessageBox::ShowSaveFailure(StoreFailure failure) { Show(StoreFailureMessage(failure)); }
 
 void QtMessageBox::ShowInformation(const QString& title, const QString& text) {
   Run(QMessageBox::Information, title, text, true);

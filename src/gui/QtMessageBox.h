@@ -14,6 +14,7 @@ public:
 
   // An OK box titled "Cantavo", modal to the program's windows.
   void Show(const QString& text) override;
+  void ShowSaveFailure(StoreFailure failure) override;
   // An OK box with the information icon and its own title, kept above all windows.
   void ShowInformation(const QString& title, const QString& text);
 

@@ -17,7 +17,7 @@ bool StoreSyncedLyrics(Services& services, const QString& songKey, const QString
   const std::optional<QString> lyricsFile = services.store.FindLyricsFile(songKey);
   if (!lyricsFile) return false;
   if (const std::optional<StoreFailure> failure = WriteSyncedLyrics(*lyricsFile, lrcText)) {
-    services.messages.Show(StoreFailureMessage(*failure));
+    services.messages.ShowSaveFailure(*failure);
     return false;
   }
   return true;
@@ -40,9 +40,9 @@ LrclibEnd OnLrclibAnswer(MainState& state, Services& services, const LrclibAnswe
   state.extractionStatus = ExtractionStatus::Found;
   state.caption = ProperCase(state.currentSongKey);
   bool synced = false;
-  const QString failure = services.store.WriteLyrics(state.currentSongKey, state.lyricsView.text);
-  if (!failure.isEmpty())
-    services.messages.Show(failure);
+  if (const std::optional<StoreFailure> failure =
+          services.store.Save(state.currentSongKey, state.lyricsView.text))
+    services.messages.ShowSaveFailure(*failure);
   else if (!track.instrumental && !track.syncedLyrics.trimmed().isEmpty())
     synced = StoreSyncedLyrics(services, state.currentSongKey, track.syncedLyrics);
   state.lyricsView.pointer = PointerShape::Default;

@@ -32,14 +32,14 @@ LookupOutcome ShowStoredLyrics(MainState& state,
                                const QString& path,
                                const QString& songKey,
                                bool fromDialog) {
-  const LyricsStore::ReadResult file = LyricsStore::ReadLyricsFile(path);
-  if (!file.ok) {
+  LyricsFileRead file = LyricsStore::ReadLyricsFile(path);
+  if (const ReadFailure* failure = std::get_if<ReadFailure>(&file)) {
     state.lyricsView.text = QStringLiteral("Could not read ") + QDir::toNativeSeparators(path) +
-                            QStringLiteral(": ") + file.reason;
+                            QStringLiteral(": ") + failure->reason;
     return LookupOutcome::NothingDone;
   }
   DropLrclibRequest(state, services);
-  state.lyricsView.text = file.text;
+  state.lyricsView.text = std::move(std::get<QString>(file));
   state.caption = fromDialog ? QStringLiteral("Cantavo: ") + ProperCase(songKey) : ProperCase(songKey);
   if (fromDialog) state.playerSongAtSearch = state.lastPlayerSong;
   state.currentSongKey = songKey;

@@ -5,9 +5,14 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <variant>
 
-struct MainState;
-class MessageBox;
+// Why a lyrics file could not be read, in the system's words.
+struct ReadFailure {
+  QString reason;
+};
+// The whole text of a lyrics file, final CR LF included, or why it could not be read.
+using LyricsFileRead = std::variant<QString, ReadFailure>;
 
 // One text file per song in the lyrics folder: the view text followed by CR LF,
 // written in UTF-8, read as UTF-8 when valid and as windows-1252 otherwise.
@@ -28,25 +33,12 @@ public:
   // regard to letter case; nullopt when the song is not stored.
   std::optional<QString> FindLyricsFile(const QString& songKey) const;
 
-  struct ReadResult {
-    bool ok = false;
-    QString text;    // the whole file, final CR LF included
-    QString reason;  // why it could not be read
-  };
-  static ReadResult ReadLyricsFile(const QString& path);
-
-  // Writes `text` + CR LF for the key, replacing the song's file only once the
-  // new one is complete. Returns "" on success, else the failure message
-  // ("Path not found76ww" and the like).
-  QString WriteLyrics(const QString& songKey, const QString& text);
-
-  // The automatic save at the end of an extraction: key from currentSongKey, text
-  // from lyricsView; a failure is shown through `messages` and goes no further.
-  void SaveLyrics(const MainState& state, MessageBox& messages);
+  static LyricsFileRead ReadLyricsFile(const QString& path);
 
   // Opens the song's file for writing (the stored one, in whatever letter
   // case, else the key's own path), calls `onceOpen`, then writes text + CR LF
-  // and puts the new file in place of the old one.
+  // and puts the new file in place of the old one. Only a regular file is
+  // written (see WholeFileWriter).
   std::optional<StoreFailure> Save(const QString& songKey,
                                    const QString& text,
                                    const std::function<void()>& onceOpen = {});

@@ -44,16 +44,7 @@ QString StoreFailureMessage(StoreFailure failure) {
          QStringLiteral("ww");
 }
 
-std::optional<StoreFailure> StoreFailureOfMessage(const QString& message) {
-  for (const FailureWording& error : kWordings)
-    if (message == StoreFailureMessage(error.failure)) return error.failure;
-  return std::nullopt;
-}
-
 #ifdef Q_OS_WIN
-
-int LastOsError() { return int(::GetLastError()); }
-void ClearOsError() { ::SetLastError(ERROR_SUCCESS); }
 
 std::optional<StoreFailure> StoreFailureFromOsError(int error) {
   switch (DWORD(error)) {
@@ -83,9 +74,6 @@ std::optional<StoreFailure> StoreFailureFromOsError(int error) {
 }
 
 #else
-
-int LastOsError() { return errno; }
-void ClearOsError() { errno = 0; }
 
 std::optional<StoreFailure> StoreFailureFromOsError(int error) {
   switch (error) {

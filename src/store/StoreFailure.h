@@ -2,9 +2,10 @@
 #include <QString>
 #include <optional>
 
-// Why a lyrics file could not be written. Each failure has a description and
-// a number, which together word the message of a failed automatic save.
-enum class StoreFailure { PathNotFound, PermissionDenied, DiskFull, PathFileAccess, BadFileName };
+// Why a file of the store could not be written. Each failure has a description
+// and a number, which together word the message of a failed automatic save.
+// (core/MessageBox.h declares it too, for the box that shows that message.)
+enum class StoreFailure : int { PathNotFound, PermissionDenied, DiskFull, PathFileAccess, BadFileName };
 
 // "Path not found" and the like.
 QString StoreFailureDescription(StoreFailure failure);
@@ -12,13 +13,7 @@ QString StoreFailureDescription(StoreFailure failure);
 int StoreFailureNumber(StoreFailure failure);
 // The automatic save's message: description, number and "ww" with nothing between.
 QString StoreFailureMessage(StoreFailure failure);
-// The failure whose message `message` is; nullopt for any other text.
-std::optional<StoreFailure> StoreFailureOfMessage(const QString& message);
 
-// The operating system's last error, read right after a failing file call:
-// errno, or on Windows GetLastError(). Cleared before each call whose failure
-// is to be told apart, so 0 means the failure was Qt's own finding.
-int LastOsError();
-void ClearOsError();
-// The failure that an operating system error means; nullopt for 0.
+// The failure that an operating system error (errno, or on Windows
+// GetLastError()) means; nullopt for 0.
 std::optional<StoreFailure> StoreFailureFromOsError(int error);

@@ -12,5 +12,5 @@
 QString SyncedLyricsFilePath(const QString& lyricsFilePath);
 
 // Writes `lrcText` in UTF-8 with CR LF line ends and one CR LF at its close,
-// replacing an older file only once the new one is complete.
+// as the lyrics file is written (see WholeFileWriter).
 std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, const QString& lrcText);

@@ -22,9 +22,7 @@ protected:
     state.onlineModeItem.checked = false;
   }
 
-  void Store(const QString& songKey, const QString& lyrics) {
-    ASSERT_TRUE(t.store.WriteLyrics(songKey, lyrics).isEmpty());
-  }
+  void Store(const QString& songKey, const QString& lyrics) { ASSERT_FALSE(t.store.Save(songKey, lyrics)); }
 
   void Load() {
     OnSearchDialogOpened(form, state, dialog, mainWindow);

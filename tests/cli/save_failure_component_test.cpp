@@ -77,7 +77,9 @@ TEST_F(SaveFailure, LookupSaysPlainlyThatFoundLyricsWereNotSaved) {
     QString key = u"cedar and smoke - winter ledger"_s;
     std::function<void()> inChild = {};
     const char* reason = nullptr;  // none: the save goes through
+    std::function<void()> check = [] {};
   };
+  const QString linkTarget = home.filePath(u"elsewhere.txt"_s);
   std::vector<Case> cases = {
       {.what = "saved", .arrange = [] {}},
       {.what = "disk full",
@@ -95,6 +97,18 @@ TEST_F(SaveFailure, LookupSaysPlainlyThatFoundLyricsWereNotSaved) {
        .arrange = [] {},
        .key = QString(300, u'x'),
        .reason = "the song key cannot be a file name"},
+      {.what = "the song's name is a link",
+       .arrange =
+           [&] {
+             ASSERT_TRUE(QFile::link(linkTarget, lyricsFolder + u"/cedar and smoke - winter ledger.mll"_s));
+           },
+       .reason = "the lyrics file could not be written",
+       .check =
+           [&] {
+             EXPECT_FALSE(QFileInfo::exists(linkTarget));
+             EXPECT_EQ(QFile::symLinkTarget(lyricsFolder + u"/cedar and smoke - winter ledger.mll"_s),
+                       linkTarget);
+           }},
   };
   // Permissions do not stop root.
   if (geteuid() != 0)
@@ -127,6 +141,7 @@ TEST_F(SaveFailure, LookupSaysPlainlyThatFoundLyricsWereNotSaved) {
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_TRUE(text.out.startsWith("Write it in the winter ledger,"));
     EXPECT_EQ(text.err, json.err);
+    c.check();
     QFile::setPermissions(lyricsFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 }

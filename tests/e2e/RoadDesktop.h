@@ -56,7 +56,7 @@ protected:
   }
 
   bool Store(const QString& songKey, const QString& text) {
-    return LyricsStore(session.LyricsFolder()).WriteLyrics(songKey, text).isEmpty();
+    return !LyricsStore(session.LyricsFolder()).Save(songKey, text);
   }
 
   // The bytes of a song's file in the lyrics folder; nullopt when there is none.

@@ -48,6 +48,7 @@ public:
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
   }
   bool NothingStored() const { return QDir(test_.lyricsFolder).isEmpty(); }
+  void RemoveLyricsFolder() { ASSERT_TRUE(QDir(test_.lyricsFolder).removeRecursively()); }
   const QStringList& MessagesShown() const { return test_.messages.shown; }
 
 private:
@@ -193,6 +194,22 @@ TEST(SiteExtractors, AnErrorWhileFetchingFailsOnEverySiteAndLeavesATrace) {
                                          "on \"%2\" - the fetch failed with an error")
                               .arg(row.siteKey, address)));
   }
+}
+
+// The automatic save shows only a failure, and the lyrics stay found and shown.
+TEST(SiteExtractors, AFailedSaveIsShownAndTheLyricsStayFound) {
+  const SitePage& site = kSitePages[0];
+  const QString address = QString::fromLatin1(site.address);
+  ExtractorCall call;
+  call.Serve(address, FixturePage(site.address));
+  call.RemoveLyricsFolder();
+
+  const MainState& state = call.Call(ExtractorOf(site.siteKey), address, QString::fromUtf8(site.songKey));
+
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_EQ(state.lyricsView.text, ViewText(site.lyrics));
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Default);
+  EXPECT_EQ(call.MessagesShown(), QStringList{QStringLiteral("Path not found76ww")});
 }
 
 // Stored, empty lyrics would stand for the song's lyrics for good, and the

@@ -30,7 +30,7 @@ protected:
 
   bool Store(const QString& songKey, const QString& text) {
     QDir().mkpath(session.LyricsFolder());
-    return LyricsStore(session.LyricsFolder()).WriteLyrics(songKey, text).isEmpty();
+    return !LyricsStore(session.LyricsFolder()).Save(songKey, text);
   }
 
   bool Start() {

@@ -308,7 +308,7 @@ TEST_F(LrclibRoadTest, EachFailureSendsTheWebSearchWithinItsTimeOut) {
 
 TEST_F(LrclibRoadTest, AnAnswerForASongNoLongerLookedUpChangesNothing) {
   // Another song from the store while the slow answer is on its way.
-  ASSERT_TRUE(real.store.WriteLyrics(u"stored - song"_s, u"stored lyrics"_s).isEmpty());
+  ASSERT_FALSE(real.store.Save(u"stored - song"_s, u"stored lyrics"_s));
   ASSERT_EQ(StartLookup(state, services, kSlow, false), LookupOutcome::SearchSent);
   ASSERT_EQ(StartLookup(state, services, u"stored - song"_s, false), LookupOutcome::FromStore);
   SpinFor(1500ms);

@@ -207,7 +207,7 @@ TEST(PollPlayer, TimerTickPolls) {
 
 TEST(PollPlayer, StoredSongIsShownFromTheStoreWithOnlineModeOff) {
   TestServices t;
-  ASSERT_TRUE(t.store.WriteLyrics(QStringLiteral("Metallica - One"), QStringLiteral("Lyrics")).isEmpty());
+  ASSERT_FALSE(t.store.Save(QStringLiteral("Metallica - One"), QStringLiteral("Lyrics")));
   t.windows.SetWindow(QStringLiteral("Winamp v1.x"), QStringLiteral("12. Metallica - One - Winamp"));
   MainState state;
   state.winampItem.checked = true;

@@ -12,8 +12,13 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -84,26 +89,63 @@ TEST_F(LyricsStoreTest, PathRuleReplacesSlashOnly) {
 TEST_F(LyricsStoreTest, SaveWritesTextAndOneLineEndInUtf8AndLookupFindsIt) {
   const QString key = QStringLiteral("AC/DC - Thunderstruck");
   const QString text = QStringLiteral("Thunder!\r\nÆrø “quoted” – 5 €");
-  EXPECT_EQ(store.WriteLyrics(key, text), QString());
+  EXPECT_EQ(store.Save(key, text), std::nullopt);
 
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("AC_DC - Thunderstruck.mll")});
   EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), (text + QStringLiteral("\r\n")).toUtf8());
   const std::optional<QString> found = store.FindLyricsFile(key);
   ASSERT_TRUE(found);
-  EXPECT_EQ(LyricsStore::ReadLyricsFile(*found).text, text + QStringLiteral("\r\n"));
+  EXPECT_EQ(std::get<QString>(LyricsStore::ReadLyricsFile(*found)), text + QStringLiteral("\r\n"));
 }
 
 TEST_F(LyricsStoreTest, SavingAgainReplacesTheWholeFile) {
   const QString key = QStringLiteral("Song - Title");
-  ASSERT_EQ(store.WriteLyrics(key, QStringLiteral("a long first version\r\nwith two lines")), QString());
-  ASSERT_EQ(store.WriteLyrics(key, QString()), QString());
+  ASSERT_EQ(store.Save(key, QStringLiteral("a long first version\r\nwith two lines")), std::nullopt);
+  ASSERT_EQ(store.Save(key, QString()), std::nullopt);
   EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("\r\n"));
 
   // Loaded and saved again, the text gains one more line end.
-  ASSERT_EQ(store.WriteLyrics(key, QStringLiteral("la")), QString());
-  const QString loaded = LyricsStore::ReadLyricsFile(*store.FindLyricsFile(key)).text;
-  ASSERT_EQ(store.WriteLyrics(key, loaded), QString());
+  ASSERT_EQ(store.Save(key, QStringLiteral("la")), std::nullopt);
+  const QString loaded = std::get<QString>(LyricsStore::ReadLyricsFile(*store.FindLyricsFile(key)));
+  ASSERT_EQ(store.Save(key, loaded), std::nullopt);
   EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), QByteArray("la\r\n\r\n"));
+}
+
+// "Save Lyrics" adds a line end only to a text that lacks one: lyrics loaded
+// from the store and saved again stay as they were, however often.
+TEST_F(LyricsStoreTest, SaveLyricsCommandAddsTheLineEndOnlyWhenTheTextLacksOne) {
+  MainState state;
+  state.currentSongKey = QStringLiteral("Song - Title");
+  RecordingMessageBox messages;
+  const std::pair<QString, QByteArray> cases[] = {
+      {QStringLiteral("la"), "la\r\n"},
+      {QStringLiteral("la\r\n"), "la\r\n"},
+      {QStringLiteral("la\r\n\r\n"), "la\r\n\r\n"},
+      {QStringLiteral("\r\n"), "\r\n"},
+      {QString(), "\r\n"},
+      // Only a whole CR LF counts.
+      {QStringLiteral("la\n"), "la\n\r\n"},
+      {QStringLiteral("la\r"), "la\r\r\n"},
+  };
+  for (const auto& [text, bytes] : cases) {
+    state.lyricsView.text = text;
+    OnSaveLyricsClicked(store, state, messages);
+    EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), bytes) << text.toStdString();
+  }
+
+  // A song shown from the store, saved twice; a file of an earlier version
+  // with the empty line it gained reads and saves as it is.
+  for (const QByteArray& bytes : {QByteArray("la\r\n"), QByteArray("la\r\n\r\n")}) {
+    Put(QStringLiteral("Song - Title.mll"), bytes);
+    for (int i = 0; i < 2; ++i) {
+      state.lyricsView.text =
+          std::get<QString>(LyricsStore::ReadLyricsFile(*store.FindLyricsFile(state.currentSongKey)));
+      EXPECT_EQ(state.lyricsView.text.toUtf8(), bytes);
+      OnSaveLyricsClicked(store, state, messages);
+      EXPECT_EQ(BytesOf(QStringLiteral("Song - Title.mll")), bytes);
+    }
+  }
+  EXPECT_EQ(messages.shown, QStringList(11, QStringLiteral("Saved as: Song - Title")));
 }
 
 TEST_F(LyricsStoreTest, ReadsUtf16ByItsMarkElseUtf8WhenValidElseWindows1252AndKeepsTheText) {
@@ -131,9 +173,9 @@ TEST_F(LyricsStoreTest, ReadsUtf16ByItsMarkElseUtf8WhenValidElseWindows1252AndKe
   };
   for (const Case& c : cases) {
     Put(QStringLiteral("x.mll"), c.bytes);
-    const LyricsStore::ReadResult read = LyricsStore::ReadLyricsFile(PathOf(QStringLiteral("x.mll")));
-    EXPECT_TRUE(read.ok);
-    EXPECT_EQ(read.text, c.text) << c.bytes.toHex().toStdString();
+    const LyricsFileRead read = LyricsStore::ReadLyricsFile(PathOf(QStringLiteral("x.mll")));
+    ASSERT_TRUE(std::holds_alternative<QString>(read));
+    EXPECT_EQ(std::get<QString>(read), c.text) << c.bytes.toHex().toStdString();
   }
 }
 
@@ -160,7 +202,7 @@ TEST_F(LyricsStoreTest, LookupMatchesExactNameFirstThenIgnoringCase) {
 
 TEST_F(LyricsStoreTest, SaveUnderAnotherCaseRewritesTheStoredFile) {
   Put(QStringLiteral("metallica - one.mll"), "old\r\n");
-  EXPECT_EQ(store.WriteLyrics(QStringLiteral("METALLICA - One"), QStringLiteral("new")), QString());
+  EXPECT_EQ(store.Save(QStringLiteral("METALLICA - One"), QStringLiteral("new")), std::nullopt);
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("metallica - one.mll")});
   EXPECT_EQ(BytesOf(QStringLiteral("metallica - one.mll")), QByteArray("new\r\n"));
 }
@@ -188,7 +230,7 @@ TEST_F(LyricsStoreTest, CaseInsensitiveLookupFollowsChangesToTheFolder) {
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("added - by hand")), std::nullopt);
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("RENAMED")), PathOf(QStringLiteral("Renamed.mll")));
 
-  ASSERT_EQ(store.WriteLyrics(QStringLiteral("Saved - Here"), QStringLiteral("y")), QString());
+  ASSERT_EQ(store.Save(QStringLiteral("Saved - Here"), QStringLiteral("y")), std::nullopt);
   EXPECT_EQ(store.FindLyricsFile(QStringLiteral("saved - here")), PathOf(QStringLiteral("Saved - Here.mll")));
 
   ASSERT_TRUE(QDir(folder).removeRecursively());
@@ -206,29 +248,29 @@ TEST_F(LyricsStoreTest, FolderEntriesThatAreNoFilesAreNotStoredSongs) {
 }
 
 // Each failure leaves what was in the folder as it was, and no stray file.
-TEST_F(LyricsStoreTest, FailedSavesReportTheirMessage) {
+TEST_F(LyricsStoreTest, FailedSavesReportTheirFailure) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
     QString key;
-    QString message;
+    StoreFailure failure;
   };
   const QString longKey(300, QLatin1Char('x'));
   const Case cases[] = {
       {"folder missing", [&] { QDir(folder).removeRecursively(); }, QStringLiteral("Song"),
-       QStringLiteral("Path not found76ww")},
+       StoreFailure::PathNotFound},
       {"folder is a file",
        [&] {
          QDir(folder).removeRecursively();
          QFile file(folder);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
        },
-       QStringLiteral("Song"), QStringLiteral("Path not found76ww")},
-      {"name too long", [] {}, longKey, QStringLiteral("Bad file name or number52ww")},
+       QStringLiteral("Song"), StoreFailure::PathNotFound},
+      {"name too long", [] {}, longKey, StoreFailure::BadFileName},
       {"key with NUL", [] {}, QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
-       QStringLiteral("Bad file name or number52ww")},
+       StoreFailure::BadFileName},
       {"target is a folder", [&] { QDir(folder).mkdir(QStringLiteral("Song.mll")); }, QStringLiteral("Song"),
-       QStringLiteral("Path/File access error75ww")},
+       StoreFailure::PathFileAccess},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +282,7 @@ TEST_F(LyricsStoreTest, FailedSavesReportTheirMessage) {
     const QStringList before = Entries();
     const bool folderWas = QFileInfo(folder).isDir();
 
-    EXPECT_EQ(store.WriteLyrics(c.key, QStringLiteral("new text")), c.message);
+    EXPECT_EQ(store.Save(c.key, QStringLiteral("new text")), c.failure);
     EXPECT_EQ(Entries(), before);
     EXPECT_EQ(QFileInfo(folder).isDir(), folderWas);  // the store never makes the folder
     if (before.contains(QStringLiteral("Kept.mll"))) {
@@ -249,40 +291,142 @@ TEST_F(LyricsStoreTest, FailedSavesReportTheirMessage) {
   }
 }
 
+// What stands under a name, without following a link.
+struct Entry {
+  mode_t type = 0;     // S_IFREG and the like; 0 when there is nothing
+  QString linkTarget;  // for a link
+  bool operator==(const Entry&) const = default;
+};
+
+Entry EntryAt(const QString& path) {
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {mode_t(st.st_mode & S_IFMT), S_ISLNK(st.st_mode) ? QFile::symLinkTarget(path) : QString()};
+}
+
+void MakeSocket(const QString& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// A device node like /dev/null. Root, whom nothing stops from replacing the
+// real one, gets a node of its own, so that a save that went wrong could
+// never reach the system's.
+QString NullDevice(const QString& privateFolder) {
+  if (geteuid() != 0) return QStringLiteral("/dev/null");
+  const QString path = privateFolder + QStringLiteral("/null");
+  EXPECT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  return path;
+}
+
+// The store creates and replaces regular files only. Any other entry under
+// the song's name stays as it was, and so does whatever it points to; the
+// save fails as one that cannot open its file.
+TEST_F(LyricsStoreTest, SavesNeverWriteThroughANameThatIsNoRegularFile) {
+  QTemporaryDir elsewhere;
+  const QString outside = elsewhere.filePath(QStringLiteral("outside.txt"));
+  const QString missing = elsewhere.filePath(QStringLiteral("missing.txt"));
+  const QString device = NullDevice(elsewhere.path());
+  {
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("outside\n");
+  }
+  const auto linkTo = [](const QString& target) {
+    return [target](const QString& path) { ASSERT_TRUE(QFile::link(target, path)); };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> make;
+  };
+  const Case cases[] = {
+      {"link to a file", linkTo(outside)},
+      {"link to a device", linkTo(device)},
+      {"dangling link", linkTo(missing)},
+      {"link to the folder's own file", linkTo(QStringLiteral("Kept.mll"))},
+      {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+      {"pipe",
+       [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0); }},
+      {"socket", MakeSocket},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Put(QStringLiteral("Kept.mll"), "kept\r\n");
+    const QString path = PathOf(QStringLiteral("Song.mll"));
+    c.make(path);
+    const Entry before = EntryAt(path);
+    // A writer on the pipe would block without a reader, and one is here to
+    // see whether anything was written.
+    const int reader =
+        before.type == S_IFIFO ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK) : -1;
+
+    EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("new")), StoreFailure::PathFileAccess);
+    MainState state;
+    state.currentSongKey = QStringLiteral("Song");
+    state.lyricsView.text = QStringLiteral("new");
+    RecordingMessageBox messages;
+    OnSaveLyricsClicked(store, state, messages);
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Could not save Song: Path/File access error")});
+
+    EXPECT_EQ(EntryAt(path), before);
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(::read(reader, &byte, 1), 0);
+      ::close(reader);
+    }
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Kept.mll"), QStringLiteral("Song.mll")}));
+    EXPECT_EQ(BytesOf(QStringLiteral("Kept.mll")), "kept\r\n");
+    QFile outsideFile(outside);
+    ASSERT_TRUE(outsideFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outsideFile.readAll(), "outside\n");
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(EntryAt(device).type, mode_t(S_IFCHR));
+  }
+}
+
+// A lyrics folder kept elsewhere and linked in is the store's folder all the same.
+TEST_F(LyricsStoreTest, TheFolderMayBeALink) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+  EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("la")), std::nullopt);
+  EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("again")), std::nullopt);
+  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Song.mll")});
+  EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), "again\r\n");
+  EXPECT_EQ(EntryAt(folder).type, mode_t(S_IFLNK));
+}
+
 TEST_F(LyricsStoreTest, SaveThatFailsMidwayKeepsTheOldFile) {
   Put(QStringLiteral("Song.mll"), "old lyrics\r\n");
-  QString failure;
+  std::optional<StoreFailure> failure;
   {
     ScopedFileSizeLimit limit(64);
-    failure = store.WriteLyrics(QStringLiteral("Song"), QString(4096, QLatin1Char('n')));
+    failure = store.Save(QStringLiteral("Song"), QString(4096, QLatin1Char('n')));
   }
-  EXPECT_EQ(failure, QStringLiteral("Disk full61ww"));
+  EXPECT_EQ(failure, StoreFailure::DiskFull);
   EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("old lyrics\r\n"));
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("Song.mll")});
 
   // Nothing was left open or locked: the next save goes through.
-  EXPECT_EQ(store.WriteLyrics(QStringLiteral("Song"), QStringLiteral("new")), QString());
+  EXPECT_EQ(store.Save(QStringLiteral("Song"), QStringLiteral("new")), std::nullopt);
   EXPECT_EQ(BytesOf(QStringLiteral("Song.mll")), QByteArray("new\r\n"));
 }
 
-TEST_F(LyricsStoreTest, AutomaticSaveShowsOnlyAFailure) {
-  MainState state;
-  state.currentSongKey = QStringLiteral("AC/DC - Thunderstruck");
-  state.lyricsView.text = QStringLiteral("Thunder");
-  RecordingMessageBox messages;
-  store.SaveLyrics(state, messages);
-  EXPECT_TRUE(messages.shown.isEmpty());
-  EXPECT_EQ(BytesOf(QStringLiteral("AC_DC - Thunderstruck.mll")), QByteArray("Thunder\r\n"));
-
-  // An empty key names the file ".mll": the save tests neither key nor text.
-  state.currentSongKey.clear();
-  store.SaveLyrics(state, messages);
-  EXPECT_TRUE(messages.shown.isEmpty());
-  EXPECT_EQ(BytesOf(QStringLiteral(".mll")), QByteArray("Thunder\r\n"));
-
-  QDir(folder).removeRecursively();
-  store.SaveLyrics(state, messages);
-  EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Path not found76ww")});
+// An empty key names the file ".mll": the save tests neither key nor text.
+TEST_F(LyricsStoreTest, SaveTestsNeitherKeyNorText) {
+  EXPECT_EQ(store.Save(QString(), QString()), std::nullopt);
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral(".mll")});
+  EXPECT_EQ(BytesOf(QStringLiteral(".mll")), QByteArray("\r\n"));
 }
 
 // Shows a box the way the window does, and meanwhile lets the caller look at
@@ -293,6 +437,7 @@ public:
     shown.append(text);
     if (whileShown) whileShown();
   }
+  void ShowSaveFailure(StoreFailure failure) override { Show(StoreFailureMessage(failure)); }
   QStringList shown;
   std::function<void()> whileShown;
 };

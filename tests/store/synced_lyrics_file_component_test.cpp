@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,6 +45,37 @@ TEST(SyncedLyricsFile, AFailedWriteIsReportedAndLeavesNothingBehind) {
 
   EXPECT_EQ(WriteSyncedLyrics(dir.filePath(u"missing folder/song.mll"_s), u"x"_s),
             StoreFailure::PathNotFound);
+}
+
+// As the lyrics file: only a regular file is created or replaced.
+TEST(SyncedLyricsFile, IsNeverWrittenThroughALink) {
+  QTemporaryDir dir, elsewhere;
+  const QString outside = elsewhere.filePath(u"outside.lrc"_s);
+  const QString missing = elsewhere.filePath(u"missing.lrc"_s);
+  {
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("outside\n");
+  }
+  const QString lyrics = dir.filePath(u"song.mll"_s);
+  const QString lrc = dir.filePath(u"song.lrc"_s);
+  const std::function<void()> makes[] = {
+      [&] { ASSERT_TRUE(QFile::link(outside, lrc)); },
+      [&] { ASSERT_TRUE(QFile::link(missing, lrc)); },
+  };
+  for (const auto& make : makes) {
+    QFile::remove(lrc);
+    make();
+    const QFileInfo before(lrc);
+    EXPECT_EQ(WriteSyncedLyrics(lyrics, u"[00:01.00] x"_s), StoreFailure::PathFileAccess);
+    const QFileInfo after(lrc);
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    EXPECT_EQ(Bytes(outside), "outside\n");
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{u"song.lrc"_s});
+  }
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include <optional>
 #include <stdexcept>
 
+// Records each box's text; a failed automatic save in the words the window shows.
 class RecordingMessageBox : public MessageBox {
 public:
   void Show(const QString& text) override { shown.append(text); }
+  void ShowSaveFailure(StoreFailure failure) override { shown.append(StoreFailureMessage(failure)); }
   QStringList shown;
 };
 
