@@ -2,6 +2,8 @@
 
 #include "store/LrcSyntax.h"
 
+#include "store/BoundedFileRead.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -125,9 +127,10 @@ LrcRead ReadLrcBytes(const QByteArray& bytes) {
 }
 
 LrcRead ReadLrcFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {LrcRead::Outcome::Unreadable, {}, file.errorString()};
-  const QByteArray bytes = file.read(kMaxLrcFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) return {LrcRead::Outcome::Unreadable, {}, file.errorString()};
-  return ReadLrcBytes(bytes);
+  std::variant<QByteArray, FileReadRefused> read = ReadBoundedRegularFile(path, kMaxLrcFileBytes);
+  if (const FileReadRefused* refused = std::get_if<FileReadRefused>(&read)) {
+    if (refused->why == FileReadRefused::Why::TooLarge) return {LrcRead::Outcome::TooLarge, {}, {}};
+    return {LrcRead::Outcome::Unreadable, {}, refused->reason};
+  }
+  return ReadLrcBytes(std::get<QByteArray>(read));
 }

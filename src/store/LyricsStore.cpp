@@ -1,5 +1,7 @@
 #include "store/LyricsStore.h"
 
+#include "store/BoundedFileRead.h"
+
 #include "store/LyricsFileName.h"
 #include "store/LyricsFileText.h"
 #include "store/StoreLog.h"
@@ -52,11 +54,10 @@ std::optional<QString> LyricsStore::FindLyricsFile(const QString& songKey) const
 }
 
 LyricsFileRead LyricsStore::ReadLyricsFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return ReadFailure{file.errorString()};
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return ReadFailure{file.errorString()};
-  return DecodeLyricsFile(bytes);
+  std::variant<QByteArray, FileReadRefused> read = ReadBoundedRegularFile(path, kMaxLyricsFileBytes);
+  if (const FileReadRefused* refused = std::get_if<FileReadRefused>(&read))
+    return ReadFailure{refused->reason};
+  return DecodeLyricsFile(std::get<QByteArray>(read));
 }
 
 std::optional<StoreFailure> LyricsStore::Save(const QString& songKey,

@@ -1,9 +1,11 @@
 #include "store/SettingsStore.h"
 
+#include "store/BoundedFileRead.h"
 #include "store/SettingsFileText.h"
 #include "store/StoreLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -37,13 +39,15 @@ QString SettingsStore::DefaultFilePath() {
 // which takes every value as text; the registry holds text values already.
 QString SettingsStore::GetSetting(const QString& key) const {
   if (!registry_) {
-    QFile file(filePath_);
-    if (!file.open(QIODevice::ReadOnly)) {
-      // A store never written is no failure: every key reads as "".
-      if (file.exists()) qCDebug(lcStore) << "reading" << filePath_ << "failed:" << file.errorString();
+    std::variant<QByteArray, FileReadRefused> read = ReadBoundedRegularFile(filePath_, kMaxSettingsFileBytes);
+    if (const FileReadRefused* refused = std::get_if<FileReadRefused>(&read)) {
+      // A store never written is no failure: every key reads as "". Nor is one
+      // that is refused: it reads as a store never written.
+      if (QFileInfo::exists(filePath_) || QFileInfo(filePath_).isSymLink())
+        qCDebug(lcStore) << "reading" << filePath_ << "failed:" << refused->reason;
       return {};
     }
-    return SettingsFileValue(file.readAll(), kSection, key).value_or(QString());
+    return SettingsFileValue(std::get<QByteArray>(read), kSection, key).value_or(QString());
   }
   QSettings settings(filePath_, QSettings::NativeFormat);
   settings.beginGroup(kSection);
@@ -51,6 +55,14 @@ QString SettingsStore::GetSetting(const QString& key) const {
 }
 
 void SettingsStore::SaveSetting(const QString& key, const QString& text) {
+  // QSettings reads the whole file before it writes it back: a pipe, a device
+  // or a huge file in its place is left alone.
+  const QFileInfo existing(filePath_);
+  if (!registry_ && existing.exists() && (!existing.isFile() || existing.size() > kMaxSettingsFileBytes)) {
+    qCDebug(lcStore) << "writing" << key << "to" << filePath_
+                     << "refused: not a regular file of at most 1 MiB";
+    return;
+  }
   QSettings settings(filePath_, FormatOf(registry_));
   settings.beginGroup(kSection);
   settings.setValue(key, text);

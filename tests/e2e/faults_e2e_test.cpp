@@ -8,6 +8,7 @@
 #include "support/FixtureSongs.h"
 #include "support/GuiSteps.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -52,6 +53,14 @@ protected:
     session.Xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(box)});
     session.Keys({u"Return"_s});
     return GuiSession::WaitUntil([&] { return !session.Exists(box) || !session.IsViewable(box); });
+  }
+  // The program's resident memory, from the system's own account of it.
+  static qint64 ResidentKiB(qint64 pid) {
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
   }
   QStringList DataFolderEntries() const {
     return QDir(QFileInfo(session.LyricsFolder()).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -127,6 +136,30 @@ TEST_F(DiskFullTest, ADiskThatFillsDuringASaveKeepsTheOldFileWhole) {
   EXPECT_EQ(LyricsFolderEntries(), QStringList{u"Metallica - Orion.mll"_s});
   EXPECT_EQ(session.Title(window), u"Metallica - Orion"_s);
   EXPECT_TRUE(CloseAndWait(window));
+}
+
+// A settings file that is a pipe, or a link to /dev/zero, reads as a store
+// never written: the first-run greeting, then the window, at once and within
+// the usual memory; neither is written to.
+TEST_F(FaultsTest, SettingsThatAreAPipeOrEndlessReadAsNoneAndTheProgramStarts) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a pipe" : "a link to /dev/zero");
+    const QByteArray path = QFile::encodeName(session.SettingsFile());
+    QFile::remove(session.SettingsFile());
+    ASSERT_EQ(pipe ? ::mkfifo(path.constData(), 0600) : ::symlink("/dev/zero", path.constData()), 0);
+    program = session.Start();
+    const Window greeting = session.WaitForDialog(*program, u"Cantavo - First time run-info"_s, 15s);
+    ASSERT_NE(greeting, 0u) << program->Output().constData();
+    session.Xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(greeting)});
+    session.Keys({u"Return"_s});
+    const Window window = session.WaitForMainWindow(*program);
+    ASSERT_NE(window, 0u) << program->Output().constData();
+    EXPECT_LT(ResidentKiB(program->Pid()), 400 * 1024);
+    EXPECT_TRUE(CloseAndWait(window));
+    const QFileInfo after(session.SettingsFile());
+    EXPECT_EQ(after.isSymLink(), !pipe);
+    EXPECT_FALSE(after.isFile());
+  }
 }
 
 // Junk that the rules replace: the defaults, and no message.
