@@ -25,13 +25,17 @@ qint64 NowNs() {
 // A hash of the name as it reads without regard to letter case, taken without
 // building the case-folded copy: names that compare equal ignoring case hash
 // alike. (FNV-1a over the folded code points.)
-size_t FoldedHash(const QString& name) {
+size_t FoldedHash(const QString& composedName) {
   quint64 hash = 14695981039346656037ull;
-  ForEachCodePoint(name, [&](char32_t c, qsizetype, qsizetype) {
+  ForEachCodePoint(composedName, [&](char32_t c, qsizetype, qsizetype) {
     hash = (hash ^ QChar::toCaseFolded(c)) * 1099511628211ull;
   });
   return size_t(hash);
 }
+
+// Names compare in their composed form (NFC), so that a file stored under a
+// decomposed spelling is found by the composed one, and the other way round.
+QString Composed(const QString& name) { return name.normalized(QString::NormalizationForm_C); }
 }  // namespace
 
 LyricsFolderIndex::LyricsFolderIndex(QString folder) : folder_(std::move(folder)) {}
@@ -66,15 +70,17 @@ void LyricsFolderIndex::Rebuild() {
   QDirIterator it(folder_, QDir::Files | QDir::Hidden);
   while (it.hasNext()) {
     const QString name = it.nextFileInfo().fileName();
-    namesByFoldedHash_.insert(FoldedHash(name), name);
+    namesByFoldedHash_.insert(FoldedHash(Composed(name)), name);
   }
 }
 
 QString LyricsFolderIndex::Lookup(const QString& fileName) const {
   QString least;
-  const auto [begin, end] = namesByFoldedHash_.equal_range(FoldedHash(fileName));
+  const QString composed = Composed(fileName);
+  const auto [begin, end] = namesByFoldedHash_.equal_range(FoldedHash(composed));
   for (auto it = begin; it != end; ++it)
-    if (it.value().compare(fileName, Qt::CaseInsensitive) == 0 && (least.isEmpty() || it.value() < least))
+    if (Composed(it.value()).compare(composed, Qt::CaseInsensitive) == 0 &&
+        (least.isEmpty() || it.value() < least))
       least = it.value();
   return least;
 }
@@ -106,7 +112,7 @@ QString LyricsFolderIndex::FindIgnoringCase(const QString& fileName) {
 void LyricsFolderIndex::NoteWritten(const QString& fileName, const FolderStamp& before) {
   // An index that was behind already is read again at the next lookup anyway.
   if (!built_ || before != stamp_) return;
-  const size_t hash = FoldedHash(fileName);
+  const size_t hash = FoldedHash(Composed(fileName));
   if (!namesByFoldedHash_.contains(hash, fileName)) namesByFoldedHash_.insert(hash, fileName);
   stamp_ = ReadStamp();
 }

@@ -20,7 +20,8 @@ public:
   explicit LyricsFolderIndex(QString folder);
 
   // The name of a file in the folder that equals `fileName` but for letter
-  // case, "" when there is none; of several such files, the least name.
+  // case and the composition of accents, "" when there is none; of several
+  // such files, the least name.
   QString FindIgnoringCase(const QString& fileName);
 
   FolderStamp ReadStamp() const;

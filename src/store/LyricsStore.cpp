@@ -20,8 +20,10 @@
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 
+// Named in the composed form (NFC): a song spelled with decomposed accents,
+// as some taggers write them, is the same song and gets the same file.
 QString LyricsFileName(const QString& songKey) {
-  QString name = songKey;
+  QString name = songKey.normalized(QString::NormalizationForm_C);
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
   return name + QStringLiteral(".mll");
 }

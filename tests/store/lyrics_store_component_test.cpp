@@ -207,6 +207,30 @@ TEST_F(LyricsStoreTest, SaveUnderAnotherCaseRewritesTheStoredFile) {
   EXPECT_EQ(BytesOf(QStringLiteral("metallica - one.mll")), QByteArray("new\r\n"));
 }
 
+// "Beyoncé" composed (NFC, as most players send it) and decomposed (NFD, as
+// files tagged on some systems give it) is one song: its file is named in the
+// composed form, and either spelling finds a file stored under the other.
+TEST_F(LyricsStoreTest, ComposedAndDecomposedSpellingsAreOneSong) {
+  const QString composed = QStringLiteral("Beyonc\u00e9 - Halo");
+  const QString decomposed = QStringLiteral("Beyonce\u0301 - Halo");
+  EXPECT_EQ(store.Save(decomposed, QStringLiteral("first")), std::nullopt);
+  EXPECT_EQ(Entries(), QStringList{composed + QStringLiteral(".mll")});
+  EXPECT_EQ(store.FindLyricsFile(composed), PathOf(composed + QStringLiteral(".mll")));
+  EXPECT_EQ(store.FindLyricsFile(decomposed), PathOf(composed + QStringLiteral(".mll")));
+  EXPECT_EQ(store.Save(composed, QStringLiteral("second")), std::nullopt);
+  EXPECT_EQ(Entries(), QStringList{composed + QStringLiteral(".mll")});
+
+  // A file that an earlier version stored under the decomposed name is found
+  // by both spellings, in any letter case, and rewritten in place.
+  ASSERT_TRUE(QFile::remove(PathOf(composed + QStringLiteral(".mll"))));
+  Put(decomposed + QStringLiteral(".mll"), "old\r\n");
+  EXPECT_EQ(store.FindLyricsFile(composed), PathOf(decomposed + QStringLiteral(".mll")));
+  EXPECT_EQ(store.FindLyricsFile(composed.toUpper()), PathOf(decomposed + QStringLiteral(".mll")));
+  EXPECT_EQ(store.Save(composed, QStringLiteral("third")), std::nullopt);
+  EXPECT_EQ(Entries(), QStringList{decomposed + QStringLiteral(".mll")});
+  EXPECT_EQ(BytesOf(decomposed + QStringLiteral(".mll")), QByteArray("third\r\n"));
+}
+
 TEST_F(LyricsStoreTest, CaseInsensitiveLookupFollowsChangesToTheFolder) {
   // Each change comes right after a lookup and, as on a file system with a
   // coarse clock, leaves the folder's modification time where it was.
