@@ -1,5 +1,6 @@
 #pragma once
 // Commands of cantavo-cli register themselves; main() dispatches by name.
+#include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
 
@@ -28,6 +29,12 @@ QString CliUsage();
 QTextStream& CliErr();
 // Reads FILE, or standard input when `path` is empty or "-"; false with a message on failure.
 bool ReadCliInput(const QString& path, QByteArray& bytes);
-// Writes text to standard output in UTF-8, exactly as given. A failed write
-// is reported when the command ends, and makes its exit code 1.
+// Writes text to standard output in UTF-8: exactly as given into a file or a
+// pipe, with each control character but tab, LF and CR as U+FFFD on a
+// terminal. A failed write is reported when the command ends, and makes its
+// exit code 1.
 void WriteCliText(const QString& text);
+// Writes the object as one line of compact JSON. DEL and the C1 controls are
+// escaped as well as the C0 controls, which JSON itself escapes: a terminal
+// takes U+009B, unescaped, for CSI.
+void WriteCliJson(const QJsonObject& object);

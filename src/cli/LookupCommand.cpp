@@ -21,7 +21,6 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 #include <chrono>
@@ -218,7 +217,7 @@ void Print(const LookupArguments& args,
   }
   if (outcome == Outcome::Found) object.insert(u"saved"_s, saved);
   object.insert(u"text"_s, state.lyricsView.text);
-  WriteCliText(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n');
+  WriteCliJson(object);
 }
 
 int RunLookup(const QStringList& rawArgs) {

@@ -6,7 +6,6 @@
 #include "players/PlayerReaders.h"
 #include "players/SessionMprisBus.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #ifndef Q_OS_WIN
@@ -63,7 +62,7 @@ int RunMprisTitle(bool json) {
       {QStringLiteral("length_seconds"), lengthSeconds},
       {QStringLiteral("url"), song.Url},
   };
-  WriteCliText(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) + u'\n');
+  WriteCliJson(answer);
   return kExitOk;
 }
 

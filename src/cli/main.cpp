@@ -1,15 +1,19 @@
 // cantavo-cli: every piece of the lyrics pipeline, run on files and on the live
 // desktop without a window, through the same code the window uses.
 #include "cli/CliCommand.h"
+#include "core/ControlCharacters.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -27,6 +31,26 @@ int outputFailure = 0;
 // Whether standard input and output were closed when the program started.
 bool inputClosed = false;
 bool outputClosed = false;
+
+bool OutputIsTerminal() {
+#ifdef Q_OS_WIN
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return ::isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
+// A terminal takes control characters for commands: ESC and CSI start
+// sequences that retitle or clear it. Found lyrics hold none, but a file given
+// to a command (a page, an old lyrics file) may, so on a terminal each is
+// shown as U+FFFD. Into a file or a pipe the text goes byte for byte.
+QString ForOutput(QString text) {
+  static const bool terminal = OutputIsTerminal();
+  if (!terminal) return text;
+  for (QChar& unit : text)
+    if (IsControlCharacter(unit.unicode())) unit = QChar::ReplacementCharacter;
+  return text;
+}
 
 #ifndef Q_OS_WIN
 // A standard stream that the caller closed leaves its descriptor free, and the
@@ -115,7 +139,7 @@ bool ReadCliInput(const QString& path, QByteArray& bytes) {
 }
 
 void WriteCliText(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
+  const QByteArray utf8 = ForOutput(text).toUtf8();
   errno = 0;
   if (outputClosed && !utf8.isEmpty()) {
     errno = EBADF;
@@ -125,6 +149,19 @@ void WriteCliText(const QString& text) {
   if (std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout) != size_t(utf8.size()) ||
       std::fflush(stdout) != 0)
     NoteOutputFailure();
+}
+
+void WriteCliJson(const QJsonObject& object) {
+  const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+  QString escaped;
+  escaped.reserve(json.size());
+  for (const QChar unit : json) {
+    if (IsControlCharacter(unit.unicode()))
+      escaped += QStringLiteral("\\u%1").arg(unit.unicode(), 4, 16, QLatin1Char('0'));
+    else
+      escaped += unit;
+  }
+  WriteCliText(escaped + u'\n');
 }
 
 int main(int argc, char** argv) {

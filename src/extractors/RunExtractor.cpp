@@ -1,5 +1,6 @@
 #include "extractors/ExtractorRow.h"
 
+#include "core/ControlCharacters.h"
 #include "core/MainState.h"
 #include "core/MessageBox.h"
 #include "core/ProperCase.h"
@@ -11,6 +12,7 @@
 #include "store/LyricsStore.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 // Reports "False" and says why in the trace.
@@ -48,6 +50,7 @@ void RunExtractor(const ExtractorRow& row, MainState& state, Services& services)
     if (!services.fetcher.FetchResultPage(state)) return Fail(row, state, "the page did not download");
     state.extractionStatus = ExtractionStatus::Found;
     if (!RunShape(row, state.lyricsView.text)) return Fail(row, state, "no end marker after the cut start");
+    state.lyricsView.text = WithoutControlCharacters(std::move(state.lyricsView.text));
     // Nor are lyrics that are empty or only white space (an empty page, an
     // end marker right at the cut start) any lyrics: stored, they would stand
     // for the song's lyrics for good.

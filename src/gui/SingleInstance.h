@@ -1,7 +1,9 @@
 #pragma once
 // One copy of the program per user: a lock file in the user's runtime folder,
 // and a local server beside it through which a second copy asks the first to
-// bring its window forward. A lock left by a copy that crashed is taken over.
+// bring its window forward. A lock left by a copy that crashed is taken over,
+// and so is one that no copy can have left (empty, junk, a folder) once no
+// copy answers on the socket.
 
 #include <QLocalServer>
 #include <QLockFile>
@@ -25,7 +27,11 @@ signals:
   void ComeForwardAsked();
 
 private:
-  std::unique_ptr<QLockFile> lock_;
+  // Whether a copy answers on the socket.
+  bool FirstCopyAnswers() const;
+  void Listen();
+
+  std::unique_ptr<QLockFile> lock_;  // null when there is no folder for it
   QLocalServer server_;
   QString serverName_;
 };

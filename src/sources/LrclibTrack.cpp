@@ -1,5 +1,7 @@
 #include "sources/LrclibTrack.h"
 
+#include "core/ControlCharacters.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,10 +11,11 @@
 namespace {
 using namespace Qt::Literals::StringLiterals;
 
-// A text field: null, missing and any value that is not text all read as "".
+// A text field: null, missing and any value that is not text all read as "";
+// JSON escapes can carry any control character, and none of them is text.
 QString TextField(const QJsonObject& object, QLatin1StringView name) {
   const QJsonValue value = object.value(name);
-  return value.isString() ? value.toString() : QString();
+  return value.isString() ? WithoutControlCharacters(value.toString()) : QString();
 }
 
 std::optional<LrclibTrack> TrackFrom(const QJsonValue& value) {

@@ -94,4 +94,30 @@ TEST_F(DownloadedPage, APageThatArrivesWithoutLyricsIsNoLyrics) {
   }
 }
 
+// Numeric references put terminal commands into a page's text; none of them is shown or stored, whether the site's row tidies the
+// line ends or not.
+TEST_F(DownloadedPage, ControlCharactersOfAPageAreNeitherShownNorStored) {
+  struct Case {
+    const char* siteKey;
+    const char* address;
+    QString lyrics;
+  };
+  const QString lines =
+      QStringLiteral("]0;TITLERetitled at the start\r\n[2J[HCleared the screen\r\nRed and deleted");
+  const Case cases[] = {
+      {"azlyrics", "http://www.azlyrics.com/lyrics/signalflare/escapesequence.html", lines},
+      {"lyricsfreak", "http://www.lyricsfreak.com/s/signal_flare/escape_sequence.html",
+       QStringLiteral("\r\n") + lines + QStringLiteral("\r\n")},
+  };
+  const QString songKey = QStringLiteral("signal flare - escape sequence");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.siteKey);
+    state = MainState();
+    Extract(ExtractorOf(c.siteKey), QString::fromLatin1(c.address), songKey);
+    EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+    EXPECT_EQ(state.lyricsView.text, c.lyrics);
+    EXPECT_EQ(StoredFile(songKey), (c.lyrics + QStringLiteral("\r\n")).toUtf8());
+  }
+}
+
 }  // namespace

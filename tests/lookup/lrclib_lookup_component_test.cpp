@@ -47,6 +47,7 @@ const QString kSearchOnly = u"pale orchard - saltwater hymn"_s;
 const QString kInstrumental = u"ostrel quartet - hollow stairs"_s;
 const QString kNearMiss = u"cedar and smoke - winter ledger"_s;  // the web search finds it
 const QString kSlow = u"static harbor - late train"_s;
+const QString kEscapes = u"signal flare - escape sequence"_s;  // ESC, BEL, CSI, NUL and DEL in its lyrics
 
 // Short enough that a stalled answer ends quickly, long enough for a loaded machine.
 DownloadLimits TestLimits() {
@@ -264,6 +265,19 @@ TEST_F(LrclibRoadTest, SyncedLyricsAreStoredBesideTheLyricsFile) {
       lrc.readAll(),
       "[00:12.40] The tidal clock is turning\r\n[00:17.85] Salt upon the caf\xc3\xa9 stair\r\n"
       "[00:23.10] We read the moon like paper\r\n[00:28.64] And the paper isn't there\r\n[00:34.00] \r\n");
+}
+
+// JSON escapes put terminal commands into the lyrics: a terminal that shows the
+// file would be retitled and cleared.
+TEST_F(LrclibRoadTest, ControlCharactersOfTheAnswerAreNeitherShownNorStored) {
+  LookUp(kEscapes);
+
+  ASSERT_EQ(ends, QList{LrclibEnd::ShownAndSynced});
+  ExpectShownFromLrclib(kEscapes,
+                        u"]0;TITLERetitled at the start\r\n[2J[HCleared the screen\r\n31mRed and deleted"_s,
+                        u"Signal Flare - Escape Sequence"_s);
+  EXPECT_EQ(StoredFile(kEscapes, u".lrc"_s),
+            u"[00:01.00] ]0;TITLERetitled at the start\r\n[00:04.00] 31mRed and deleted\r\n"_s);
 }
 
 TEST_F(LrclibRoadTest, ASyncedFileThatCannotBeWrittenIsReportedAndTheLyricsStayShownAndStored) {

@@ -33,6 +33,13 @@ struct CliStart {
 
 CliRun RunCli(const CliStart& start, const QStringList& args, const QByteArray& input = {});
 
+// The companion tool with its standard output on a terminal (a pseudo-terminal
+// in raw mode, so that the line discipline adds no CR): `out` holds the bytes
+// the terminal received.
+CliRun RunCliOnTerminal(const QStringList& args,
+                        const QByteArray& input = {},
+                        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
 // `cantavo-cli lookup ARGS` (with --json among them): its exit code and answer.
 struct CliLookupRun {
   int exitCode = -1;

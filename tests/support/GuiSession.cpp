@@ -88,6 +88,10 @@ bool GuiSession::StartTray() {
 
 QString GuiSession::SettingsFile() const { return root_.path() + u"/config/Cantavo/Cantavo.conf"_s; }
 
+QString GuiSession::RuntimeFolder() const { return root_.path() + u"/runtime"_s; }
+
+QString GuiSession::TempFolder() const { return root_.path() + u"/tmp"_s; }
+
 QString GuiSession::LyricsFolder() const { return root_.path() + u"/data/Cantavo/lyrics"_s; }
 
 QString GuiSession::SettingsFileText() const {
@@ -111,14 +115,15 @@ QProcessEnvironment GuiSession::ProgramEnvironment() const {
   environment.insert(u"DISPLAY"_s, QString::fromStdString(xvfb_.Display()));
   environment.insert(u"XDG_CONFIG_HOME"_s, root_.path() + u"/config"_s);
   environment.insert(u"XDG_DATA_HOME"_s, root_.path() + u"/data"_s);
-  environment.insert(u"XDG_RUNTIME_DIR"_s, root_.path() + u"/runtime"_s);
-  environment.insert(u"TMPDIR"_s, root_.path() + u"/tmp"_s);
+  environment.insert(u"XDG_RUNTIME_DIR"_s, RuntimeFolder());
+  environment.insert(u"TMPDIR"_s, TempFolder());
   environment.remove(u"SESSION_MANAGER"_s);
   // No session bus unless a test gives one: none is started for the program
   // on the user's display, and no StatusNotifierItem host is found there, so
   // the tray in use is the session's own XEmbed tray.
   environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"disabled:"_s);
   for (auto it = extraEnv_.begin(); it != extraEnv_.end(); ++it) environment.insert(it.key(), it.value());
+  for (const QString& name : unsetEnv_) environment.remove(name);
   return environment;
 }
 

@@ -44,6 +44,8 @@ public:
   bool StartTray();
 
   QString SettingsFile() const;      // $XDG_CONFIG_HOME/Cantavo/Cantavo.conf
+  QString RuntimeFolder() const;     // $XDG_RUNTIME_DIR
+  QString TempFolder() const;        // $TMPDIR
   QString LyricsFolder() const;      // $XDG_DATA_HOME/Cantavo/lyrics
   QString SettingsFileText() const;  // "" when there is none
   void WriteSettings(const QMap<QString, QString>& values) const;
@@ -52,6 +54,8 @@ public:
   void SkipFirstRun() const { WriteSettings({{QStringLiteral("FirstRun"), QStringLiteral("False")}}); }
   // An environment variable for the programs started from now on.
   void SetProgramEnv(const QString& name, const QString& value) { extraEnv_.insert(name, value); }
+  // An environment variable the programs started from now on do not have.
+  void UnsetProgramEnv(const QString& name) { unsetEnv_.append(name); }
   // The largest file the programs started from now on may write, as a full
   // disk would stop them: a write beyond it fails instead of ending the program.
   void SetProgramFileSizeLimit(std::optional<qint64> bytes) { fileSizeLimit_ = bytes; }
@@ -151,6 +155,7 @@ private:
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t rootWindow_ = 0;
   QMap<QString, QString> extraEnv_;
+  QStringList unsetEnv_;
   std::optional<qint64> fileSizeLimit_;
   QString failure_;
 };
