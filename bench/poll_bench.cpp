@@ -3,12 +3,16 @@
 // real X11 backend; and the tick when the checked player is not running at all.
 // Reported as the median over repetitions; the target is under 1 ms per tick.
 // With "MPRIS" checked: three mpv players on a private session bus, one of
-// them playing the current song; the target is under 2 ms per tick.
+// them playing the current song; the window's tick, from asking the bus to
+// the look taken on its answer, has the target of under 0.5 ms, and the fresh
+// read that the companion tool makes is shown beside it. With a fourth player
+// that hangs, the UI thread's longest stall in a tick is to stay under 5 ms.
 // Also the tick for a player under Wine, whose three windows (Wine's hidden
 // "Default IME", a playlist and the main window) all carry the exe name.
 #include "core/MainState.h"
 #include "lookup/PollPlayer.h"
 #include "platform/X11WindowTitles.h"
+#include "players/MprisBus.h"
 #include "players/PlayerReaders.h"
 #include "players/SessionMprisBus.h"
 #include "support/Doubles.h"
@@ -19,12 +23,16 @@
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,7 +258,55 @@ private:
 
 BusPlayers* busPlayers = nullptr;
 
+// The window's look at the bus: the tick asks, and the look is taken on the
+// answer, which comes through the event loop as it does in the window.
+class BusTick {
+public:
+  explicit BusTick(SessionMprisBus& bus) : bus_(bus) {
+    state.mprisItem.checked = true;
+    state.onlineModeItem.checked = true;
+    state.currentSongKey = BusPlayers::kSong;
+    state.pollTimer.enabled = true;
+    bus.SetPlayersHandler([this](const QList<MprisPlayer>& players) {
+      ++answers_;
+      OnMprisPlayersRead(state, services_, players);
+    });
+  }
+  ~BusTick() { bus_.SetPlayersHandler({}); }
+  BusTick(const BusTick&) = delete;
+  BusTick& operator=(const BusTick&) = delete;
+
+  void Run() {
+    const int before = answers_;
+    OnPollTick(state, services_);
+    while (answers_ == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  bool ReadThePlayingSong() const {
+    return state.lastPlayerSong == BusPlayers::kSong && t_.browser.navigated.isEmpty();
+  }
+
+private:
+  SessionMprisBus& bus_;
+  TestServices t_;
+  Services services_{t_.store, t_.settings, t_.browser, t_.fetcher, t_.messages, t_.windows, bus_};
+  MainState state;
+  int answers_ = 0;
+};
+
+// The window's tick, from the tick to the look taken on the bus's answer.
 void BM_PollTick_MprisThreePlayers(benchmark::State& bench) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no players on a private session bus");
+    return;
+  }
+  SessionMprisBus mpris;
+  BusTick tick(mpris);
+  for (auto _ : bench) tick.Run();
+  if (!tick.ReadThePlayingSong()) bench.SkipWithError("the tick did not read what the player plays");
+}
+
+// The fresh read that waits for its answers, as the companion tool reads the bus.
+void BM_MprisFreshRead_ThreePlayers(benchmark::State& bench) {
   if (!busPlayers || !busPlayers->Ready()) {
     bench.SkipWithError("no players on a private session bus");
     return;
@@ -268,7 +324,74 @@ void BM_PollTick_MprisThreePlayers(benchmark::State& bench) {
     benchmark::DoNotOptimize(state.lastPlayerSong);
   }
   if (state.lastPlayerSong != BusPlayers::kSong || !t.browser.navigated.isEmpty())
-    bench.SkipWithError("the tick did not read what the player plays");
+    bench.SkipWithError("the read did not name what the player plays");
+}
+
+// The longest time the thread's event loop went without a turn: a timer that
+// fires on every turn notes the widest gap between two of them.
+class StallMeter {
+public:
+  StallMeter() {
+    beat_.setInterval(0);
+    QObject::connect(&beat_, &QTimer::timeout, [this] { Beat(); });
+  }
+  void Start() {
+    clock_.start();
+    last_ = 0;
+    beat_.start();
+  }
+  // The longest gap since Start, counting the one up to now.
+  qint64 Stop() {
+    Beat();
+    beat_.stop();
+    return std::exchange(longest_, 0);
+  }
+
+private:
+  void Beat() {
+    const qint64 now = clock_.nsecsElapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+
+  QTimer beat_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, longest_ = 0;
+};
+
+// One player that hangs (stopped, its names still on the bus) beside the
+// three of BusPlayers: the window's tick until the look is taken on the bus's
+// answer, and the longest the UI thread's event loop waited meanwhile, over
+// every tick (longest_stall_ms).
+void BM_PollTick_MprisHungPlayer(benchmark::State& bench) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no players on a private session bus");
+    return;
+  }
+  QTemporaryDir dir;
+  const QString song = dir.filePath(QStringLiteral("hung.ogg"));
+  if (!MpvPlayer::MakeSong(song, {"Hung Player", "Frozen Song", {}})) {
+    bench.SkipWithError("no song for the hung player");
+    return;
+  }
+  MpvPlayer hung(song);
+  if (hung.BusName().isEmpty()) {
+    bench.SkipWithError("the hung player did not come onto the bus");
+    return;
+  }
+  hung.Hang();
+  SessionMprisBus mpris;
+  BusTick tick(mpris);
+
+  StallMeter meter;
+  qint64 longest = 0;
+  for (auto _ : bench) {
+    meter.Start();
+    tick.Run();
+    longest = std::max(longest, meter.Stop());
+  }
+  bench.counters["longest_stall_ms"] = double(longest) / 1e6;
+  if (!tick.ReadThePlayingSong()) bench.SkipWithError("the tick did not read what the player plays");
 }
 
 BENCHMARK(BM_PollTick_RootChildren)
@@ -282,7 +405,18 @@ BENCHMARK(BM_PollTick_PlayerNotRunning)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_MprisThreePlayers)
     ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MprisFreshRead_ThreePlayers)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_MprisHungPlayer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_WineRootChildren)
     ->Unit(benchmark::kMicrosecond)
