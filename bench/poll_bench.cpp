@@ -23,12 +23,15 @@
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -249,6 +252,8 @@ public:
       if (player->BusName().isEmpty()) return false;
     return true;
   }
+  // The one that plays.
+  const QString& PlayingBusName() const { return players_[1]->BusName(); }
 
 private:
   SessionBus bus_;
@@ -327,42 +332,110 @@ void BM_MprisFreshRead_ThreePlayers(benchmark::State& bench) {
     bench.SkipWithError("the read did not name what the player plays");
 }
 
+// The peers of the tick: one round trip to the bus itself, and one question
+// to the playing player, each asked and awaited on its own.
+void DBusRoundTrip(benchmark::State& bench,
+                   const QString& service,
+                   const QString& path,
+                   const QString& interface,
+                   const QString& method,
+                   const QVariantList& arguments) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no players on a private session bus");
+    return;
+  }
+  const QDBusConnection bus =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("cantavo-bench-peer"));
+  QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+  call.setArguments(arguments);
+  for (auto _ : bench) {
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 2'000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      bench.SkipWithError("no answer");
+      return;
+    }
+  }
+}
+
+void BM_DBusRoundTrip_Bus(benchmark::State& bench) {
+  DBusRoundTrip(bench, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"), {});
+}
+
+void BM_DBusRoundTrip_PlayerProperties(benchmark::State& bench) {
+  DBusRoundTrip(bench, busPlayers ? busPlayers->PlayingBusName() : QString(),
+                QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("GetAll"), {QStringLiteral("org.mpris.MediaPlayer2.Player")});
+}
+
 // The longest time the thread's event loop went without a turn: a timer that
-// fires on every turn notes the widest gap between two of them.
+// fires on every turn notes the widest gap between two of them, in time on
+// the clock and in the thread's own processor time (which leaves out the
+// time the system gave to other programs, as it does on a busy machine).
 class StallMeter {
 public:
+  struct Stall {
+    qint64 wallNs = 0, threadNs = 0;
+  };
+
   StallMeter() {
     beat_.setInterval(0);
     QObject::connect(&beat_, &QTimer::timeout, [this] { Beat(); });
   }
   void Start() {
-    clock_.start();
-    last_ = 0;
+    last_ = Now();
     beat_.start();
   }
-  // The longest gap since Start, counting the one up to now.
-  qint64 Stop() {
+  // The longest gaps since Start, counting the ones up to now.
+  Stall Stop() {
     Beat();
     beat_.stop();
-    return std::exchange(longest_, 0);
+    return std::exchange(longest_, {});
   }
 
 private:
+  static Stall Now() {
+    timespec wall{}, thread{};
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
+    return {wall.tv_sec * 1'000'000'000LL + wall.tv_nsec, thread.tv_sec * 1'000'000'000LL + thread.tv_nsec};
+  }
   void Beat() {
-    const qint64 now = clock_.nsecsElapsed();
-    longest_ = std::max(longest_, now - last_);
+    const Stall now = Now();
+    longest_.wallNs = std::max(longest_.wallNs, now.wallNs - last_.wallNs);
+    longest_.threadNs = std::max(longest_.threadNs, now.threadNs - last_.threadNs);
     last_ = now;
   }
 
   QTimer beat_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0, longest_ = 0;
+  Stall last_, longest_;
 };
+
+void ReportStall(benchmark::State& bench, const StallMeter::Stall& longest) {
+  bench.counters["longest_stall_ms"] = double(longest.wallNs) / 1e6;
+  bench.counters["longest_busy_ms"] = double(longest.threadNs) / 1e6;
+}
+
+// The floor on this machine: the same meter over an event loop that has
+// nothing to do but turn, for as long as a tick with a hung player takes.
+void BM_EventLoopStall_Idle(benchmark::State& bench) {
+  StallMeter meter;
+  StallMeter::Stall longest;
+  for (auto _ : bench) {
+    meter.Start();
+    const QDeadlineTimer span(SessionMprisBus::kReadTimeLimit);
+    while (!span.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const StallMeter::Stall stall = meter.Stop();
+    longest = {std::max(longest.wallNs, stall.wallNs), std::max(longest.threadNs, stall.threadNs)};
+  }
+  ReportStall(bench, longest);
+}
 
 // One player that hangs (stopped, its names still on the bus) beside the
 // three of BusPlayers: the window's tick until the look is taken on the bus's
 // answer, and the longest the UI thread's event loop waited meanwhile, over
-// every tick (longest_stall_ms).
+// every tick: on the clock (longest_stall_ms) and busy on the processor
+// (longest_busy_ms).
 void BM_PollTick_MprisHungPlayer(benchmark::State& bench) {
   if (!busPlayers || !busPlayers->Ready()) {
     bench.SkipWithError("no players on a private session bus");
@@ -384,13 +457,14 @@ void BM_PollTick_MprisHungPlayer(benchmark::State& bench) {
   BusTick tick(mpris);
 
   StallMeter meter;
-  qint64 longest = 0;
+  StallMeter::Stall longest;
   for (auto _ : bench) {
     meter.Start();
     tick.Run();
-    longest = std::max(longest, meter.Stop());
+    const StallMeter::Stall stall = meter.Stop();
+    longest = {std::max(longest.wallNs, stall.wallNs), std::max(longest.threadNs, stall.threadNs)};
   }
-  bench.counters["longest_stall_ms"] = double(longest) / 1e6;
+  ReportStall(bench, longest);
   if (!tick.ReadThePlayingSong()) bench.SkipWithError("the tick did not read what the player plays");
 }
 
@@ -408,11 +482,22 @@ BENCHMARK(BM_PollTick_MprisThreePlayers)
     ->UseRealTime()
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DBusRoundTrip_Bus)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DBusRoundTrip_PlayerProperties)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_MprisFreshRead_ThreePlayers)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_MprisHungPlayer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EventLoopStall_Idle)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)
