@@ -3,12 +3,16 @@
 // real X11 backend; and the tick when the checked player is not running at all.
 // Reported as the median over repetitions; the target is under 1 ms per tick.
 // With "MPRIS" checked: three mpv players on a private session bus, one of
-// them playing the current song; the target is under 2 ms per tick.
+// them playing the current song; the window's tick, from asking the bus to
+// the look taken on its answer, has the target of under 0.5 ms, and the fresh
+// read that the companion tool makes is shown beside it. With a fourth player
+// that hangs, the UI thread's longest stall in a tick is to stay under 5 ms.
 // Also the tick for a player under Wine, whose three windows (Wine's hidden
 // "Default IME", a playlist and the main window) all carry the exe name.
 #include "core/MainState.h"
 #include "lookup/PollPlayer.h"
 #include "platform/X11WindowTitles.h"
+#include "players/MprisBus.h"
 #include "players/PlayerReaders.h"
 #include "players/SessionMprisBus.h"
 #include "support/Doubles.h"
@@ -19,12 +23,19 @@
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,6 +252,8 @@ public:
       if (player->BusName().isEmpty()) return false;
     return true;
   }
+  // The one that plays.
+  const QString& PlayingBusName() const { return players_[1]->BusName(); }
 
 private:
   SessionBus bus_;
@@ -250,7 +263,55 @@ private:
 
 BusPlayers* busPlayers = nullptr;
 
+// The window's look at the bus: the tick asks, and the look is taken on the
+// answer, which comes through the event loop as it does in the window.
+class BusTick {
+public:
+  explicit BusTick(SessionMprisBus& bus) : bus_(bus) {
+    state.mprisItem.checked = true;
+    state.onlineModeItem.checked = true;
+    state.currentSongKey = BusPlayers::kSong;
+    state.pollTimer.enabled = true;
+    bus.SetPlayersHandler([this](const QList<MprisPlayer>& players) {
+      ++answers_;
+      OnMprisPlayersRead(state, services_, players);
+    });
+  }
+  ~BusTick() { bus_.SetPlayersHandler({}); }
+  BusTick(const BusTick&) = delete;
+  BusTick& operator=(const BusTick&) = delete;
+
+  void Run() {
+    const int before = answers_;
+    OnPollTick(state, services_);
+    while (answers_ == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  bool ReadThePlayingSong() const {
+    return state.lastPlayerSong == BusPlayers::kSong && t_.browser.navigated.isEmpty();
+  }
+
+private:
+  SessionMprisBus& bus_;
+  TestServices t_;
+  Services services_{t_.store, t_.settings, t_.browser, t_.fetcher, t_.messages, t_.windows, bus_};
+  MainState state;
+  int answers_ = 0;
+};
+
+// The window's tick, from the tick to the look taken on the bus's answer.
 void BM_PollTick_MprisThreePlayers(benchmark::State& bench) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no players on a private session bus");
+    return;
+  }
+  SessionMprisBus mpris;
+  BusTick tick(mpris);
+  for (auto _ : bench) tick.Run();
+  if (!tick.ReadThePlayingSong()) bench.SkipWithError("the tick did not read what the player plays");
+}
+
+// The fresh read that waits for its answers, as the companion tool reads the bus.
+void BM_MprisFreshRead_ThreePlayers(benchmark::State& bench) {
   if (!busPlayers || !busPlayers->Ready()) {
     bench.SkipWithError("no players on a private session bus");
     return;
@@ -268,7 +329,143 @@ void BM_PollTick_MprisThreePlayers(benchmark::State& bench) {
     benchmark::DoNotOptimize(state.lastPlayerSong);
   }
   if (state.lastPlayerSong != BusPlayers::kSong || !t.browser.navigated.isEmpty())
-    bench.SkipWithError("the tick did not read what the player plays");
+    bench.SkipWithError("the read did not name what the player plays");
+}
+
+// The peers of the tick: one round trip to the bus itself, and one question
+// to the playing player, each asked and awaited on its own.
+void DBusRoundTrip(benchmark::State& bench,
+                   const QString& service,
+                   const QString& path,
+                   const QString& interface,
+                   const QString& method,
+                   const QVariantList& arguments) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no players on a private session bus");
+    return;
+  }
+  const QDBusConnection bus =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("cantavo-bench-peer"));
+  QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+  call.setArguments(arguments);
+  for (auto _ : bench) {
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 2'000);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+      bench.SkipWithError("no answer");
+      return;
+    }
+  }
+}
+
+void BM_DBusRoundTrip_Bus(benchmark::State& bench) {
+  DBusRoundTrip(bench, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"), {});
+}
+
+void BM_DBusRoundTrip_PlayerProperties(benchmark::State& bench) {
+  DBusRoundTrip(bench, busPlayers ? busPlayers->PlayingBusName() : QString(),
+                QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("GetAll"), {QStringLiteral("org.mpris.MediaPlayer2.Player")});
+}
+
+// The longest time the thread's event loop went without a turn: a timer that
+// fires on every turn notes the widest gap between two of them, in time on
+// the clock and in the thread's own processor time (which leaves out the
+// time the system gave to other programs, as it does on a busy machine).
+class StallMeter {
+public:
+  struct Stall {
+    qint64 wallNs = 0, threadNs = 0;
+  };
+
+  StallMeter() {
+    beat_.setInterval(0);
+    QObject::connect(&beat_, &QTimer::timeout, [this] { Beat(); });
+  }
+  void Start() {
+    last_ = Now();
+    beat_.start();
+  }
+  // The longest gaps since Start, counting the ones up to now.
+  Stall Stop() {
+    Beat();
+    beat_.stop();
+    return std::exchange(longest_, {});
+  }
+
+private:
+  static Stall Now() {
+    timespec wall{}, thread{};
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
+    return {wall.tv_sec * 1'000'000'000LL + wall.tv_nsec, thread.tv_sec * 1'000'000'000LL + thread.tv_nsec};
+  }
+  void Beat() {
+    const Stall now = Now();
+    longest_.wallNs = std::max(longest_.wallNs, now.wallNs - last_.wallNs);
+    longest_.threadNs = std::max(longest_.threadNs, now.threadNs - last_.threadNs);
+    last_ = now;
+  }
+
+  QTimer beat_;
+  Stall last_, longest_;
+};
+
+void ReportStall(benchmark::State& bench, const StallMeter::Stall& longest) {
+  bench.counters["longest_stall_ms"] = double(longest.wallNs) / 1e6;
+  bench.counters["longest_busy_ms"] = double(longest.threadNs) / 1e6;
+}
+
+// The floor on this machine: the same meter over an event loop that has
+// nothing to do but turn, for as long as a tick with a hung player takes.
+void BM_EventLoopStall_Idle(benchmark::State& bench) {
+  StallMeter meter;
+  StallMeter::Stall longest;
+  for (auto _ : bench) {
+    meter.Start();
+    const QDeadlineTimer span(SessionMprisBus::kReadTimeLimit);
+    while (!span.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const StallMeter::Stall stall = meter.Stop();
+    longest = {std::max(longest.wallNs, stall.wallNs), std::max(longest.threadNs, stall.threadNs)};
+  }
+  ReportStall(bench, longest);
+}
+
+// One player that hangs (stopped, its names still on the bus) beside the
+// three of BusPlayers: the window's tick until the look is taken on the bus's
+// answer, and the longest the UI thread's event loop waited meanwhile, over
+// every tick: on the clock (longest_stall_ms) and busy on the processor
+// (longest_busy_ms).
+void BM_PollTick_MprisHungPlayer(benchmark::State& bench) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no players on a private session bus");
+    return;
+  }
+  QTemporaryDir dir;
+  const QString song = dir.filePath(QStringLiteral("hung.ogg"));
+  if (!MpvPlayer::MakeSong(song, {"Hung Player", "Frozen Song", {}})) {
+    bench.SkipWithError("no song for the hung player");
+    return;
+  }
+  MpvPlayer hung(song);
+  if (hung.BusName().isEmpty()) {
+    bench.SkipWithError("the hung player did not come onto the bus");
+    return;
+  }
+  hung.Hang();
+  SessionMprisBus mpris;
+  BusTick tick(mpris);
+
+  StallMeter meter;
+  StallMeter::Stall longest;
+  for (auto _ : bench) {
+    meter.Start();
+    tick.Run();
+    const StallMeter::Stall stall = meter.Stop();
+    longest = {std::max(longest.wallNs, stall.wallNs), std::max(longest.threadNs, stall.threadNs)};
+  }
+  ReportStall(bench, longest);
+  if (!tick.ReadThePlayingSong()) bench.SkipWithError("the tick did not read what the player plays");
 }
 
 BENCHMARK(BM_PollTick_RootChildren)
@@ -282,7 +479,29 @@ BENCHMARK(BM_PollTick_PlayerNotRunning)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_MprisThreePlayers)
     ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DBusRoundTrip_Bus)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DBusRoundTrip_PlayerProperties)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MprisFreshRead_ThreePlayers)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PollTick_MprisHungPlayer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EventLoopStall_Idle)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PollTick_WineRootChildren)
     ->Unit(benchmark::kMicrosecond)

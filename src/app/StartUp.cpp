@@ -84,7 +84,8 @@ void StartDetection(MainState& state, Services& services) {
     return;
   }
   state.detectSongsItem.checked = true;
-  PollPlayer(state, services);
+  state.pollTimer.enabled = true;
+  OnPollTick(state, services);
 }
 
 }  // namespace

@@ -45,4 +45,5 @@ public:
 class NoMprisPlayers : public MprisBus {
 public:
   QList<MprisPlayer> ListPlayers() override { return {}; }
+  void RequestPlayers() override {}
 };

@@ -11,6 +11,7 @@
 #include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/SaveLyrics.h"
+#include "players/MprisBus.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -109,12 +110,16 @@ void MainWindow::connectServices() {
   desktop_.lrclib.SetAnswerHandler([this, &services](const LrclibAnswer& answer) {
     handlers_.Deliver([this, &services, answer] { OnLrclibAnswer(state_, services, answer); });
   });
+  services.mpris.SetPlayersHandler([this, &services](const QList<MprisPlayer>& players) {
+    handlers_.Deliver([this, &services, players] { OnMprisPlayersRead(state_, services, players); });
+  });
   connect(&instance_, &SingleInstance::ComeForwardAsked, this, &MainWindow::ComeForward);
   // Any other way out of the program (the session ending) unloads the window too.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::Unload);
 }
 
-MainWindow::~MainWindow() = default;
+// The bus reader outlives the window.
+MainWindow::~MainWindow() { desktop_.services.mpris.SetPlayersHandler({}); }
 
 StartUpOutcome MainWindow::Load() {
   StartUpOutcome outcome = StartUpOutcome::ShowWindow;

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 // One org.mpris.MediaPlayer2.* name on the bus and what its player says.
 struct MprisPlayer {
@@ -20,12 +22,31 @@ struct MprisPlayer {
 
 class MprisBus {
 public:
+  using PlayersHandler = std::function<void(const QList<MprisPlayer>& players)>;
+
   virtual ~MprisBus() = default;
-  // Every player name on the bus whose player answered in time, in no particular
-  // order; empty when there is no bus.
+
+  // A fresh read that waits for its answers: every player name on the bus
+  // whose player answered in time, in no particular order; empty when there
+  // is no bus.
   virtual QList<MprisPlayer> ListPlayers() = 0;
+
+  // The same read without waiting: returns at once, and the players handler
+  // gets the players that answered in time later, on this thread through its
+  // event loop. A read still out is superseded and never reported.
+  virtual void RequestPlayers() = 0;
+
+  void SetPlayersHandler(PlayersHandler handler) { onPlayers_ = std::move(handler); }
 
   // The owner of the player the reader chose last. Kept with the bus because a
   // unique name means something only on the bus that gave it out.
   QString chosenOwner;
+
+protected:
+  void ReportPlayers(const QList<MprisPlayer>& players) const {
+    if (onPlayers_) onPlayers_(players);
+  }
+
+private:
+  PlayersHandler onPlayers_;
 };

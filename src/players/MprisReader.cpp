@@ -3,8 +3,8 @@
 #include "players/MprisBus.h"
 #include "players/MprisChoice.h"
 
-MprisSong ReadMprisSong(MprisBus& bus) {
-  const std::optional<MprisPlayer> player = ChooseMprisPlayer(bus.ListPlayers(), bus.chosenOwner);
+MprisSong ReadMprisSong(MprisBus& bus, const QList<MprisPlayer>& players) {
+  const std::optional<MprisPlayer> player = ChooseMprisPlayer(players, bus.chosenOwner);
   if (!player) {
     bus.chosenOwner.clear();
     return {};
@@ -12,3 +12,5 @@ MprisSong ReadMprisSong(MprisBus& bus) {
   bus.chosenOwner = player->owner;
   return MprisSongOf(*player);
 }
+
+MprisSong ReadMprisSong(MprisBus& bus) { return ReadMprisSong(bus, bus.ListPlayers()); }

@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QVariantMap>
@@ -27,9 +28,7 @@ QDBusMessage BusCall(const QString& method) {
 int TimeLeft(const QDeadlineTimer& deadline) { return int(qMax<qint64>(1, deadline.remainingTime())); }
 
 // The first argument of a reply, or an invalid value for an error or a time-out.
-QVariant FirstArgument(QDBusPendingCall& call) {
-  call.waitForFinished();
-  const QDBusMessage reply = call.reply();
+QVariant FirstArgument(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
   return reply.arguments().first();
 }
@@ -89,13 +88,44 @@ void FillFromProperties(MprisPlayer& player, const QVariantMap& properties) {
     player.streamTitle = ToText(metadata.value(QStringLiteral("cmus:stream_title")));
 }
 
-struct PendingPlayer {
-  QString busName;
-  QDBusPendingCall owner;
-  QDBusPendingCall properties;
-};
+QStringList PlayerNames(const QStringList& names) {
+  QStringList players;
+  for (const QString& name : names)
+    if (name.startsWith(kPlayerNamePrefix)) players.append(name);
+  return players;
+}
+
+QDBusPendingCall AskProperties(const QDBusConnection& bus,
+                               const QString& name,
+                               const QDeadlineTimer& deadline) {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      name, kPlayerPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+  call << kPlayerInterface;
+  return bus.asyncCall(call, TimeLeft(deadline));
+}
+
+// The player behind a name, from its answer. The answer comes from the
+// connection that holds the name, so its sender is the owner.
+std::optional<MprisPlayer> PlayerOf(const QString& busName, const QDBusMessage& reply) {
+  const QVariant properties = FirstArgument(reply);
+  if (!properties.isValid() || reply.service().isEmpty()) return std::nullopt;  // gone, or no answer in time
+  MprisPlayer player;
+  player.busName = busName;
+  player.owner = reply.service();
+  FillFromProperties(player, ToMap(properties));
+  return player;
+}
 
 }  // namespace
+
+// One background read: the players asked, their answers so far, and how many
+// questions are still out.
+struct SessionMprisBus::Read {
+  QDeadlineTimer deadline{kReadTimeLimit};
+  QStringList asked;
+  QList<MprisPlayer> players;
+  int questionsOut = 0;
+};
 
 SessionMprisBus::SessionMprisBus() {
   static QAtomicInteger<int> count;
@@ -106,44 +136,91 @@ SessionMprisBus::~SessionMprisBus() {
   if (connectTried_) QDBusConnection::disconnectFromBus(connectionName_);
 }
 
-QList<MprisPlayer> SessionMprisBus::ListPlayers() {
-  const QDeadlineTimer deadline(kReadTimeLimit);
+bool SessionMprisBus::Connect() {
   if (!connectTried_) {
     connectTried_ = true;
     QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
   }
-  QDBusConnection bus(connectionName_);
-  if (!bus.isConnected()) return {};
+  return QDBusConnection(connectionName_).isConnected();
+}
+
+QList<MprisPlayer> SessionMprisBus::ListPlayers() {
+  const QDeadlineTimer deadline(kReadTimeLimit);
+  if (!Connect()) return {};
+  const QDBusConnection bus(connectionName_);
 
   QDBusPendingCall namesCall = bus.asyncCall(BusCall(QStringLiteral("ListNames")), TimeLeft(deadline));
-  const QStringList names = FirstArgument(namesCall).toStringList();
+  namesCall.waitForFinished();
+  const QStringList names = PlayerNames(FirstArgument(namesCall.reply()).toStringList());
 
-  // Every question to every player goes out before any answer is awaited, all
-  // with the one deadline.
-  std::vector<PendingPlayer> pending;
-  for (const QString& name : names) {
-    if (!name.startsWith(kPlayerNamePrefix)) continue;
-    QDBusMessage ownerCall = BusCall(QStringLiteral("GetNameOwner"));
-    ownerCall << name;
-    QDBusMessage propertiesCall = QDBusMessage::createMethodCall(
-        name, kPlayerPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    propertiesCall << kPlayerInterface;
-    pending.push_back({name, bus.asyncCall(ownerCall, TimeLeft(deadline)),
-                       bus.asyncCall(propertiesCall, TimeLeft(deadline))});
-  }
-
+  // Every player is asked before any answer is awaited, all with the one deadline.
+  std::vector<QDBusPendingCall> calls;
+  for (const QString& name : names) calls.push_back(AskProperties(bus, name, deadline));
   QList<MprisPlayer> players;
-  for (PendingPlayer& p : pending) {
-    const QString owner = FirstArgument(p.owner).toString();
-    const QVariant properties = FirstArgument(p.properties);
-    if (owner.isEmpty() || !properties.isValid()) continue;  // gone, or no answer in time
-    MprisPlayer player;
-    player.busName = p.busName;
-    player.owner = owner;
-    FillFromProperties(player, ToMap(properties));
-    players.append(player);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    calls[i].waitForFinished();
+    if (const auto player = PlayerOf(names[qsizetype(i)], calls[i].reply())) players.append(*player);
   }
   return players;
+}
+
+// The names are asked for together with the players the last read named, so
+// that a read takes one round trip while the players stay the same; a name
+// that has just come is asked once the list shows it, one that has gone
+// answers with an error at once.
+void SessionMprisBus::RequestPlayers() {
+  auto read = std::make_shared<Read>();
+  newestRead_ = read;
+  if (!Connect()) {
+    Finish(read);
+    return;
+  }
+  const QDBusConnection bus(connectionName_);
+  ++read->questionsOut;
+  auto* names = new QDBusPendingCallWatcher(
+      bus.asyncCall(BusCall(QStringLiteral("ListNames")), TimeLeft(read->deadline)), &receiver_);
+  QObject::connect(names, &QDBusPendingCallWatcher::finished, &receiver_,
+                   [this, read](QDBusPendingCallWatcher* call) {
+                     call->deleteLater();
+                     const QDBusMessage reply = call->reply();
+                     if (reply.type() == QDBusMessage::ReplyMessage && read == newestRead_) {
+                       playerNames_ = PlayerNames(FirstArgument(reply).toStringList());
+                       for (const QString& name : playerNames_)
+                         if (!read->asked.contains(name)) AskPlayer(read, name);
+                     }
+                     Answered(read);
+                   });
+  for (const QString& name : playerNames_) AskPlayer(read, name);
+}
+
+void SessionMprisBus::AskPlayer(const std::shared_ptr<Read>& read, const QString& name) {
+  read->asked.append(name);
+  ++read->questionsOut;
+  auto* watcher = new QDBusPendingCallWatcher(
+      AskProperties(QDBusConnection(connectionName_), name, read->deadline), &receiver_);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver_,
+                   [this, read, name](QDBusPendingCallWatcher* call) {
+                     call->deleteLater();
+                     if (const auto player = PlayerOf(name, call->reply())) read->players.append(*player);
+                     Answered(read);
+                   });
+}
+
+void SessionMprisBus::Answered(const std::shared_ptr<Read>& read) {
+  if (--read->questionsOut == 0) Finish(read);
+}
+
+// The answer goes out on a turn of the event loop of its own, also when there
+// was nobody to ask, so that the handler never runs inside RequestPlayers.
+void SessionMprisBus::Finish(const std::shared_ptr<Read>& read) {
+  QMetaObject::invokeMethod(
+      &receiver_,
+      [this, read] {
+        if (read != newestRead_) return;
+        newestRead_.reset();
+        ReportPlayers(read->players);
+      },
+      Qt::QueuedConnection);
 }
 
 MprisBus& DesktopMprisBus() {

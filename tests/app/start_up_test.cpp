@@ -134,6 +134,21 @@ TEST(StartUp, DetectionPollsOnceAtOnce) {
   EXPECT_TRUE(state.pollTimer.enabled);
 }
 
+// The first look at the bus is a tick's: the bus is asked, and the look waits
+// for its answer.
+TEST(StartUp, DetectionOfAnMprisPlayerAsksTheBusWithoutWaiting) {
+  TestServices t;
+  t.settings.SaveSetting(u"FirstRun"_s, u"False"_s);
+  t.settings.SaveSetting(u"Player"_s, u"MPRIS"_s);
+  RecordingShell shell;
+  MainState state;
+  OnStartUp(state, t.services, shell);
+  ASSERT_TRUE(state.mprisItem.checked);
+  EXPECT_EQ(t.mpris.requests, 1);
+  EXPECT_EQ(t.mpris.reads, 0);
+  EXPECT_TRUE(state.pollTimer.enabled);
+}
+
 TEST(StartUp, SecondCopyEndsWithoutWritingAnything) {
   TestServices t;
   RecordingShell shell;

@@ -2,6 +2,7 @@
 #include "lookup/StartLookup.h"
 #include "players/PlayerReaders.h"
 #include "support/Doubles.h"
+#include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -273,49 +274,116 @@ const MprisPollCase kMprisCases[] = {
      .expectedBusReads = 0},
 };
 
+// The two roads to a look at the bus: the poll that reads it and waits, and
+// the window's tick, which only asks, with the look taken on the answer.
+enum class Road { FreshRead, TickAndAnswer };
+
+MprisPlayer PlayerOnTheBus(bool playing) {
+  MprisPlayer player;
+  player.busName = QStringLiteral("org.mpris.MediaPlayer2.mpv");
+  player.owner = QStringLiteral(":1.7");
+  player.playbackStatus = QLatin1StringView(playing ? "Playing" : "Paused");
+  player.artists = QStringList{QStringLiteral("Cedar Ash")};
+  player.title = QStringLiteral("Winter Ledger");
+  player.album = QStringLiteral("Smoke");
+  player.lengthMicroseconds = 215000000;
+  return player;
+}
+
+void LookAtTheBus(Road road, MainState& state, TestServices& t) {
+  if (road == Road::FreshRead) {
+    PollPlayer(state, t.services);
+    return;
+  }
+  state.pollTimer.enabled = true;
+  OnPollTick(state, t.services);
+  if (t.mpris.requests > 0) OnMprisPlayersRead(state, t.services, t.mpris.players);
+}
+
 TEST(PollPlayer, ReadsTheBusPlayerAfterTheWindowPlayers) {
-  for (const MprisPollCase& c : kMprisCases) {
+  for (const Road road : {Road::FreshRead, Road::TickAndAnswer}) {
+    for (const MprisPollCase& c : kMprisCases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(road == Road::FreshRead ? "fresh read" : "tick and answer");
+      TestServices t;
+      t.browser.busy = c.busy;
+      if (c.winampTitle) t.windows.SetWindow(QStringLiteral("Winamp v1.x"), *c.winampTitle);
+      t.mpris.players = {PlayerOnTheBus(c.playing)};
+
+      MainState state;
+      state.winampItem.checked = c.winamp;
+      state.mprisItem.checked = c.mpris;
+      state.onlineModeItem.checked = true;
+      state.lastPlayerSong = QStringLiteral("old");
+      state.currentSongKey = c.currentKey;
+      // Details left from an earlier song, which must not outlive it.
+      const PlayingTrackDetails stale{QStringLiteral("old"), QStringLiteral("Old Album"), 1};
+      state.playingTrack = stale;
+
+      LookAtTheBus(road, state, t);
+
+      EXPECT_EQ(state.lastPlayerSong, c.expectedLastPlayerSong);
+      EXPECT_EQ(road == Road::FreshRead ? t.mpris.reads : t.mpris.requests, c.expectedBusReads);
+      EXPECT_EQ(road == Road::FreshRead ? t.mpris.requests : t.mpris.reads, 0);
+      EXPECT_EQ(t.browser.navigated.size(), c.expectLookup ? 1 : 0);
+      if (c.expectTrack) {
+        EXPECT_EQ(state.playingTrack.songKey, "Cedar Ash - Winter Ledger");
+        EXPECT_EQ(state.playingTrack.album, "Smoke");
+        EXPECT_EQ(state.playingTrack.lengthMicroseconds, 215000000);
+      } else if (c.busy) {
+        EXPECT_EQ(state.playingTrack.songKey, stale.songKey);
+      } else {
+        EXPECT_EQ(state.playingTrack.songKey, "");
+        EXPECT_EQ(state.playingTrack.album, "");
+        EXPECT_EQ(state.playingTrack.lengthMicroseconds, 0);
+      }
+      EXPECT_TRUE(state.pollTimer.enabled);
+    }
+  }
+}
+
+// Until the bus answers, the tick has changed nothing; an answer that comes
+// once the look is no longer wanted, or while the browser loads, is dropped.
+TEST(PollPlayer, TheBusAnswerIsTakenOnlyWhileTheTickStillWantsIt) {
+  struct Case {
+    const char* name;
+    bool detectionStopped = false, mprisUnchecked = false, browserBusy = false;
+    bool expectLook = false;
+  };
+  const Case cases[] = {
+      {.name = "the answer is taken", .expectLook = true},
+      {.name = "song detection turned off", .detectionStopped = true},
+      {.name = "another player chosen", .mprisUnchecked = true},
+      {.name = "a search began loading", .browserBusy = true},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestServices t;
-    t.browser.busy = c.busy;
-    if (c.winampTitle) t.windows.SetWindow(QStringLiteral("Winamp v1.x"), *c.winampTitle);
-    MprisPlayer player;
-    player.busName = QStringLiteral("org.mpris.MediaPlayer2.mpv");
-    player.owner = QStringLiteral(":1.7");
-    player.playbackStatus = QLatin1StringView(c.playing ? "Playing" : "Paused");
-    player.artists = QStringList{QStringLiteral("Cedar Ash")};
-    player.title = QStringLiteral("Winter Ledger");
-    player.album = QStringLiteral("Smoke");
-    player.lengthMicroseconds = 215000000;
-    t.mpris.players = {player};
-
+    t.mpris.players = {PlayerOnTheBus(true)};
     MainState state;
-    state.winampItem.checked = c.winamp;
-    state.mprisItem.checked = c.mpris;
+    state.mprisItem.checked = true;
     state.onlineModeItem.checked = true;
+    state.pollTimer.enabled = true;
     state.lastPlayerSong = QStringLiteral("old");
-    state.currentSongKey = c.currentKey;
-    // Details left from an earlier song, which must not outlive it.
-    const PlayingTrackDetails stale{QStringLiteral("old"), QStringLiteral("Old Album"), 1};
-    state.playingTrack = stale;
+    state.currentSongKey = QStringLiteral("X");
 
-    PollPlayer(state, t.services);
-
-    EXPECT_EQ(state.lastPlayerSong, c.expectedLastPlayerSong);
-    EXPECT_EQ(t.mpris.reads, c.expectedBusReads);
-    EXPECT_EQ(t.browser.navigated.size(), c.expectLookup ? 1 : 0);
-    if (c.expectTrack) {
-      EXPECT_EQ(state.playingTrack.songKey, "Cedar Ash - Winter Ledger");
-      EXPECT_EQ(state.playingTrack.album, "Smoke");
-      EXPECT_EQ(state.playingTrack.lengthMicroseconds, 215000000);
-    } else if (c.busy) {
-      EXPECT_EQ(state.playingTrack.songKey, stale.songKey);
-    } else {
-      EXPECT_EQ(state.playingTrack.songKey, "");
-      EXPECT_EQ(state.playingTrack.album, "");
-      EXPECT_EQ(state.playingTrack.lengthMicroseconds, 0);
-    }
+    OnPollTick(state, t.services);
+    EXPECT_EQ(t.mpris.requests, 1);
+    EXPECT_EQ(state.lastPlayerSong, "old");
     EXPECT_TRUE(state.pollTimer.enabled);
+
+    if (c.detectionStopped) state.pollTimer.enabled = false;
+    if (c.mprisUnchecked) {
+      state.mprisItem.checked = false;
+      state.xmplayItem.checked = true;
+    }
+    t.browser.busy = c.browserBusy;
+    OnMprisPlayersRead(state, t.services, t.mpris.players);
+
+    EXPECT_EQ(state.lastPlayerSong, c.expectLook ? "Cedar Ash - Winter Ledger" : "old");
+    EXPECT_EQ(state.currentSongKey, c.expectLook ? "Cedar Ash - Winter Ledger" : "X");
+    EXPECT_EQ(t.browser.navigated.size(), c.expectLook ? 1 : 0);
+    EXPECT_EQ(state.pollTimer.enabled, !c.detectionStopped);
   }
 }
 

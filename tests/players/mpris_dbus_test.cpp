@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -214,6 +215,72 @@ TEST_F(MprisOnBus, APlayerThatHangsHoldsTheReadUpOnlyBriefly) {
   // The bus's own time-out would be 25 s; the reader gives all players 200 ms
   // together. The margin is for loaded test machines.
   EXPECT_LT(took, 2000);
+}
+
+// The window's tick only asks; the look is taken on the answer, which a hung
+// player delays without holding the event loop up in between.
+TEST_F(MprisOnBus, TheTickLooksUpTheSongOnTheBusAnswerWhileTheLoopRuns) {
+  const auto hung = Start(song_);
+  const auto playing = Start(otherSong_, true);
+  hung->Hang();
+  ASSERT_TRUE(playing->Command(QStringLiteral("Play"), QStringLiteral("Playing")));
+  TestServices t;
+  Services services{t.store, t.settings, t.browser, t.fetcher, t.messages, t.windows, bus_};
+  MainState state;
+  state.mprisItem.checked = true;
+  state.onlineModeItem.checked = true;
+  state.pollTimer.enabled = true;
+  int answers = 0;
+  bus_.SetPlayersHandler([&](const QList<MprisPlayer>& players) {
+    ++answers;
+    OnMprisPlayersRead(state, services, players);
+  });
+
+  OnPollTick(state, services);
+  bool turnedWhileOut = false;
+  QTimer::singleShot(0, [&] { turnedWhileOut = answers == 0; });
+  EXPECT_EQ(answers, 0);
+  ASSERT_TRUE(SpinUntil([&] { return answers > 0; }));
+
+  EXPECT_TRUE(turnedWhileOut);
+  EXPECT_EQ(state.lastPlayerSong, kOtherSong);
+  EXPECT_EQ(state.currentSongKey, kOtherSong);
+  EXPECT_EQ(t.browser.navigated.size(), 1);
+  bus_.SetPlayersHandler({});
+}
+
+// The background read keeps the player names from the bus's reports: players
+// that come and go after the first read are seen by the next one.
+TEST_F(MprisOnBus, BackgroundReadsSeePlayersComeAndGo) {
+  QList<QList<MprisPlayer>> answers;
+  bus_.SetPlayersHandler([&](const QList<MprisPlayer>& players) { answers.append(players); });
+  const auto read = [&] {
+    const qsizetype before = answers.size();
+    bus_.RequestPlayers();
+    EXPECT_TRUE(SpinUntil([&] { return answers.size() > before; }));
+    QStringList names;
+    for (const MprisPlayer& player : answers.value(answers.size() - 1)) names.append(player.busName);
+    names.sort();
+    return names;
+  };
+  EXPECT_EQ(read(), QStringList());
+
+  const auto first = Start(song_);
+  EXPECT_EQ(read(), QStringList{first->BusName()});
+  auto second = Start(otherSong_);
+  QStringList both{first->BusName(), second->BusName()};
+  both.sort();
+  EXPECT_EQ(read(), both);
+  second->Quit();
+  EXPECT_EQ(read(), QStringList{first->BusName()});
+
+  // A read asked for while another is out supersedes it: one answer, the newer one's.
+  const qsizetype before = answers.size();
+  bus_.RequestPlayers();
+  bus_.RequestPlayers();
+  SpinFor(SessionMprisBus::kReadTimeLimit * 2);
+  EXPECT_EQ(answers.size(), before + 1);
+  bus_.SetPlayersHandler({});
 }
 
 TEST_F(MprisOnBus, ThePollLooksUpTheBusPlayersSong) {

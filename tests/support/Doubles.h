@@ -118,16 +118,19 @@ public:
   QHash<QString, std::vector<ProgramWindow>> programWindows;
 };
 
-// The players a session bus would list, as the test sets them.
+// The players a session bus would list, as the test sets them. A background
+// read is only counted: the test hands its answer over itself.
 class FakeMprisBus : public MprisBus {
 public:
   QList<MprisPlayer> ListPlayers() override {
     ++reads;
     return players;
   }
+  void RequestPlayers() override { ++requests; }
 
   QList<MprisPlayer> players;
   int reads = 0;
+  int requests = 0;
 };
 
 // Everything a lookup, a walk or a poll needs, with the store in a fresh
