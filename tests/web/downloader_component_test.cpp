@@ -243,7 +243,8 @@ TEST_F(DownloaderTest, FollowsNoRedirectToAnotherProtocol) {
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_FALSE(target.Contacted());
   }
-  // The same redirect to http is followed, so the watch does see a request.
+  // The same redirect to http is followed, so the watch does see a connection
+  // (no request on it: the watch is another server of this machine).
   const DownloadResult followed = Get(QStringLiteral("/__location?http://127.0.0.1:%1/x").arg(target.Port()));
   EXPECT_FALSE(followed.ok);
   EXPECT_TRUE(target.Contacted());
