@@ -296,7 +296,7 @@ TEST(DownloaderLocalAddressTest, APageLeadsToNoServerOfThisMachine) {
     const ScopedProxy proxy(pastProxy ? std::optional(web.ProxyUrl()) : std::nullopt);
     const ScopedEnv noProxy("no_proxy",
                             pastProxy ? std::optional<QByteArray>("127.0.0.1,localhost") : std::nullopt);
-    const Downloader downloader{ShortDownloadLimits()};
+    const Downloader downloader;  // the full time-outs: a busy machine must not end a refused request first
     for (const QString& address : addresses) {
       if (!pastProxy && address.startsWith(u"http://www."_s))
         continue;  // reaches the redirecting site only by proxy
@@ -317,8 +317,8 @@ TEST(DownloaderLocalAddressTest, AnAddressOfTheSettingsMayBeLocalButNotWhereItRe
   CanaryWeb canary;
   FixtureWeb web;
   const ScopedProxy direct(std::nullopt);
-  const Downloader settings{ShortDownloadLimits(), {}, AddressSource::Settings};
-  const Downloader page{ShortDownloadLimits()};
+  const Downloader settings{{}, {}, AddressSource::Settings};
+  const Downloader page;
 
   EXPECT_FALSE(page.Get(canary.UrlFor(u"/plain.html"_s)).ok);
   EXPECT_FALSE(
