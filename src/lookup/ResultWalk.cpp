@@ -1,5 +1,6 @@
 #include "lookup/ResultWalk.h"
 
+#include "core/Ascii.h"
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
@@ -22,13 +23,48 @@ qint64 FirstIndex(const QString& cursor) {
   return ok && index >= 0 ? index : 0;
 }
 
-// The text between the first and the second "." of the entry; none when the
-// entry has no "." at all.
+// The host of an address as written in it: what follows "scheme://", up to the
+// path, query or fragment, without the user name and password before an "@"
+// and the port after the last ":" (outside an IPv6 literal's brackets). None
+// for an entry that names no host, such as "mailto:" or plain text.
+std::optional<QStringView> HostAsWritten(QStringView entry) {
+  const qsizetype colon = entry.indexOf(QLatin1Char(':'));
+  if (colon <= 0 || !ascii::IsAlpha(entry[0].unicode()) || !entry.sliced(colon + 1).startsWith(u"//"))
+    return std::nullopt;
+  for (const QChar c : entry.first(colon))
+    if (!ascii::IsAlpha(c.unicode()) && !ascii::IsDigit(c.unicode()) && c != u'+' && c != u'-' && c != u'.')
+      return std::nullopt;
+  QStringView authority = entry.sliced(colon + 3);
+  for (qsizetype i = 0; i < authority.size(); ++i) {
+    const QChar c = authority[i];
+    if (c == u'/' || c == u'\\' || c == u'?' || c == u'#') {
+      authority.truncate(i);
+      break;
+    }
+  }
+  if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) authority = authority.sliced(at + 1);
+  const qsizetype portColon = authority.lastIndexOf(u':');
+  if (portColon >= 0 && portColon > authority.lastIndexOf(u']')) authority.truncate(portColon);
+  return authority;
+}
+
+// The text between the first and the second "." of the entry's host: the site
+// is named by the host alone, so that a dot in the path, the query or the
+// user name cannot pass another server off as a known site. A host without a
+// "." names no site: the empty key, never the key of the entry before, which
+// would walk that host as the site before it. An entry without any "." that
+// names no host keeps the key of the entry before (none).
 std::optional<QString> SiteKeyOf(const QString& entry) {
-  const qsizetype firstDot = entry.indexOf(QLatin1Char('.'));
-  if (firstDot < 0) return std::nullopt;
-  const qsizetype secondDot = entry.indexOf(QLatin1Char('.'), firstDot + 1);
-  return entry.mid(firstDot + 1, secondDot < 0 ? -1 : secondDot - firstDot - 1);
+  const std::optional<QStringView> host = HostAsWritten(entry);
+  if (!host) {
+    if (!entry.contains(QLatin1Char('.'))) return std::nullopt;
+    return QString();
+  }
+  const qsizetype firstDot = host->indexOf(QLatin1Char('.'));
+  if (firstDot < 0) return QString();
+  const qsizetype secondDot = host->indexOf(QLatin1Char('.'), firstDot + 1);
+  return (secondDot < 0 ? host->sliced(firstDot + 1) : host->sliced(firstDot + 1, secondDot - firstDot - 1))
+      .toString();
 }
 
 bool ExtractionSucceeded(const MainState& state) { return state.extractionStatus == ExtractionStatus::Found; }

@@ -77,9 +77,13 @@ LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, con
 }
 
 QString SearchUrlPrefix(const Services& services) {
-  QString host = services.settings.GetSetting(Settings::SearchHost.key);
-  if (host.isEmpty()) host = Settings::SearchHost.fallback;
-  return QStringLiteral("http://") + host + QStringLiteral("/pda?hl=en&num=20&q=allintitle:");
+  const QString configured = services.settings.GetSetting(Settings::SearchHost.key);
+  // The default host takes https only (it is on the browsers' HSTS preload
+  // list), so a browser never asks it over http; a host of the user's own
+  // keeps the scheme it was set up with.
+  const QString scheme = configured.isEmpty() ? QStringLiteral("https://") : QStringLiteral("http://");
+  const QString host = configured.isEmpty() ? QString(Settings::SearchHost.fallback) : configured;
+  return scheme + host + QStringLiteral("/pda?hl=en&num=20&q=allintitle:");
 }
 
 QString SearchText(const QString& songKey) {

@@ -9,7 +9,8 @@ struct Services;
 enum class LookupOutcome { FromStore, SearchSent, NothingDone };
 
 // "http://" + host + "/pda?hl=en&num=20&q=allintitle:", the host from the
-// setting "SearchHost", else the built-in default host.
+// setting "SearchHost"; without that setting "https://" and the built-in
+// default host.
 QString SearchUrlPrefix(const Services& services);
 
 // The key without any " -", with " lyrics" appended.

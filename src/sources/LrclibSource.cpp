@@ -7,7 +7,9 @@ constexpr WorkerPool kLookupPool{"lrclib-lookup", 4};
 
 LrclibSource::LrclibSource(DownloadLimits limits, QObject* parent)
     : QObject(parent),
-      downloader_(std::make_shared<const Downloader>(limits, QList<QByteArray>{LrclibClientHeader()})),
+      downloader_(std::make_shared<const Downloader>(limits,
+                                                     QList<QByteArray>{LrclibClientHeader()},
+                                                     AddressSource::Settings)),
       lookup_(kLookupPool) {}
 
 void LrclibSource::Request(const LrclibQuery& query) {

@@ -1,6 +1,7 @@
 #include "web/Downloader.h"
 
 #include "html/UrlResolution.h"
+#include "web/ConnectionGuard.h"
 #include "web/WebLog.h"
 
 #include <curl/curl.h>
@@ -89,6 +90,7 @@ struct CurlListDeleter {
 DownloadResult Download(const QString& address,
                         const DownloadLimits& limits,
                         const QList<QByteArray>& extraHeaders,
+                        AddressSource source,
                         const CancelToken* cancel) {
   DownloadResult result;
   if (cancel && cancel->IsCancelled()) {
@@ -138,6 +140,8 @@ DownloadResult Download(const QString& address,
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, ReceiveBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  ConnectionGuard guard(h, source, *url);
+  guard.Install();
   if (cancel) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
@@ -154,7 +158,9 @@ DownloadResult Download(const QString& address,
     result.finalAddress = QString::fromUtf8(effective);
 
   if (code != CURLE_OK) {
-    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    if (!guard.Refusal().isEmpty())
+      result.error = guard.Refusal();
+    else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
       result.error = TooLargeMessage(limits.maxBodyBytes);
     else
       result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
@@ -171,11 +177,11 @@ DownloadResult Download(const QString& address,
 
 }  // namespace
 
-Downloader::Downloader(DownloadLimits limits, QList<QByteArray> extraHeaders)
-    : limits_(limits), extraHeaders_(std::move(extraHeaders)) {}
+Downloader::Downloader(DownloadLimits limits, QList<QByteArray> extraHeaders, AddressSource source)
+    : limits_(limits), extraHeaders_(std::move(extraHeaders)), source_(source) {}
 
 DownloadResult Downloader::Get(const QString& address, const CancelToken* cancel) const {
-  DownloadResult result = Download(address, limits_, extraHeaders_, cancel);
+  DownloadResult result = Download(address, limits_, extraHeaders_, source_, cancel);
   if (!result.ok) qCDebug(lcWeb) << "the download of" << address << "failed:" << result.error;
   return result;
 }

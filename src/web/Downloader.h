@@ -11,6 +11,11 @@
 // User-Agent, "Cache-Control: no-cache", and hard limits. Only http and https
 // addresses are fetched, also as redirect targets. Get may be called from
 // several threads at once.
+//
+// No request goes to this machine or its local network (see LocalAddresses.h),
+// judged on the address actually connected, after name resolution and at
+// every redirect, except where AddressSource allows it and when the request
+// goes through a proxy of the environment: the connection is then the proxy's.
 struct DownloadLimits {
   std::chrono::milliseconds connectTimeout{10'000};
   std::chrono::milliseconds totalTimeout{30'000};
@@ -28,10 +33,22 @@ struct DownloadResult {
   QString error;           // why it failed, for people
 };
 
+// Where the addresses a Downloader is given come from.
+enum class AddressSource {
+  // Links of pages, and so no local server at all.
+  Page,
+  // The program's settings (the search host, LRCLIB), which may name a server
+  // of this machine or its network: the requested address's own host and port
+  // may be local, any other host a redirect leads to may not.
+  Settings,
+};
+
 class Downloader {
 public:
   // `extraHeaders` ("Name: value") go with every request, besides the fixed ones.
-  explicit Downloader(DownloadLimits limits = {}, QList<QByteArray> extraHeaders = {});
+  explicit Downloader(DownloadLimits limits = {},
+                      QList<QByteArray> extraHeaders = {},
+                      AddressSource source = AddressSource::Page);
   virtual ~Downloader() = default;
   // A transfer whose `cancel` token is cancelled by hand ends within about a
   // second as a failure, and one whose deadline passes ends at the deadline,
@@ -42,4 +59,5 @@ public:
 private:
   DownloadLimits limits_;
   QList<QByteArray> extraHeaders_;
+  AddressSource source_;
 };

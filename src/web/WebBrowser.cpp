@@ -17,7 +17,10 @@ QString FailureReason(const DownloadResult& result) {
 }  // namespace
 
 WebBrowser::WebBrowser(DownloadLimits limits, QObject* parent)
-    : QObject(parent), downloader_(std::make_shared<const Downloader>(limits)), load_(kLoadPool) {}
+    : QObject(parent),
+      // Navigate is given the search address of the settings, never a page's link.
+      downloader_(std::make_shared<const Downloader>(limits, QList<QByteArray>(), AddressSource::Settings)),
+      load_(kLoadPool) {}
 
 void WebBrowser::Navigate(const QString& address) {
   load_.Start(

@@ -14,7 +14,9 @@ class WebBrowser : public QObject, public Browser {
 public:
   explicit WebBrowser(DownloadLimits limits = {}, QObject* parent = nullptr);
 
-  // Starts loading `address` and returns at once. A load still running is
+  // Starts loading `address`, the search address of the settings, and returns
+  // at once: its own host and port may be a server of this machine or its
+  // network (AddressSource::Settings). A load still running is
   // superseded: only the newest navigation is ever reported.
   void Navigate(const QString& address) override;
   bool Busy() const override { return load_.Running(); }

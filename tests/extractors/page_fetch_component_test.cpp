@@ -40,8 +40,9 @@ class PageFetchTest : public ::testing::Test {
 protected:
   QTemporaryDir tempFolder;  // made in the real temporary folder, before TMPDIR moves
   ScopedEnv tmpdir{"TMPDIR", tempFolder.path().toLocal8Bit()};
-  ScopedProxy direct{std::nullopt};
   FixtureWeb web;
+  // A page's link reaches no server of this machine but through a proxy.
+  ScopedProxy proxy{web.ProxyUrl()};
   SpyingDownloader downloader{ShortDownloadLimits(), tempFolder.path()};
   WebPageFetcher fetcher{downloader};
   MainState state;
@@ -50,7 +51,7 @@ protected:
 
   // Selects the one result entry, the page `path` of the faults.test host, and fetches it.
   bool Fetch(const QString& path) {
-    state.resultLinks.entries = {web.UrlFor("faults.test", path)};
+    state.resultLinks.entries = {"http://faults.test" + path};
     state.resultLinks.selected = 0;
     return fetcher.FetchResultPage(state);
   }
@@ -86,7 +87,7 @@ TEST_F(PageFetchTest, AFailedDownloadLeavesTheViewAsItWas) {
 }
 
 TEST_F(PageFetchTest, WithoutASelectedEntryNothingIsDownloaded) {
-  state.resultLinks.entries = {web.UrlFor("faults.test", "/plain.html")};
+  state.resultLinks.entries = {QStringLiteral("http://faults.test/plain.html")};
   state.resultLinks.selected = -1;
   EXPECT_FALSE(fetcher.FetchResultPage(state));
   EXPECT_EQ(state.lyricsView.text, QString());

@@ -27,6 +27,8 @@ protected:
   WaitingPageFetcherTest() { TestApplication(); }
 
   FixtureWeb web;
+  // A page's link reaches no server of this machine but through a proxy.
+  ScopedProxy proxy{web.ProxyUrl()};
   Downloader downloader;
   WebPageFetcher real{downloader};
   int waits = 0, waitsEnded = 0;
@@ -34,20 +36,20 @@ protected:
 };
 
 TEST_F(WaitingPageFetcherTest, PageArrivesInTheViewOnTheUiThread) {
-  MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
+  MainState state = WithSelectedLink(u"http://faults.test/plain.html"_s);
   EXPECT_TRUE(fetcher.FetchResultPage(state));
   EXPECT_TRUE(state.lyricsView.text.contains(u"A plain page for the download tests."_s))
       << state.lyricsView.text.toStdString();
   EXPECT_EQ(waits, 1);
   EXPECT_EQ(waitsEnded, 1);
 
-  MainState failed = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/__status/404"_s));
+  MainState failed = WithSelectedLink(u"http://faults.test/__status/404"_s);
   EXPECT_FALSE(fetcher.FetchResultPage(failed));
   EXPECT_EQ(failed.lyricsView.text, u"before"_s);
 }
 
 TEST_F(WaitingPageFetcherTest, EventsAreDeliveredWhileTheDownloadWaitsAndCancelEndsItAtOnce) {
-  MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/__stall"_s));
+  MainState state = WithSelectedLink(u"http://faults.test/__stall"_s);
   int ticks = 0;
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -62,13 +64,13 @@ TEST_F(WaitingPageFetcherTest, EventsAreDeliveredWhileTheDownloadWaitsAndCancelE
   EXPECT_EQ(state.lyricsView.text, u"before"_s);
 
   // Every fetch after that fails without reaching the server.
-  MainState later = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
+  MainState later = WithSelectedLink(u"http://faults.test/plain.html"_s);
   EXPECT_FALSE(fetcher.FetchResultPage(later));
   EXPECT_EQ(waits, 1);
 }
 
 TEST_F(WaitingPageFetcherTest, DeadlineIsHandedOnToTheDownload) {
-  MainState state = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/__stall"_s));
+  MainState state = WithSelectedLink(u"http://faults.test/__stall"_s);
   fetcher.Cancellation().SetDeadline(CancelToken::Clock::now() + 300ms);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(fetcher.FetchResultPage(state));
@@ -76,7 +78,7 @@ TEST_F(WaitingPageFetcherTest, DeadlineIsHandedOnToTheDownload) {
 
   // A deadline moved on lets the next fetch run.
   fetcher.Cancellation().SetDeadline(CancelToken::Clock::now() + 20s);
-  MainState next = WithSelectedLink(web.UrlFor(u"faults.test"_s, u"/plain.html"_s));
+  MainState next = WithSelectedLink(u"http://faults.test/plain.html"_s);
   EXPECT_TRUE(fetcher.FetchResultPage(next));
 }
 

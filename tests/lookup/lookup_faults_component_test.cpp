@@ -5,6 +5,7 @@
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
+#include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
 #include "store/LyricsStore.h"
@@ -114,6 +115,35 @@ TEST_F(LookupFaultsTest, FiveStalledSitesInARowEachEndAtTheTimeOutAndTheSixthGiv
   RecordProperty("walk_ms", int(took.count()));
   EXPECT_GE(took, 5 * StallLimits().totalTimeout);
   EXPECT_EQ(StoredFiles(), QStringList{song + u".mll"_s});
+}
+
+// A results page's link to a server of this machine, or a site's redirect to
+// one, must not have a local page shown and stored as lyrics: the walk takes
+// the site from the host alone and reaches no such server, however named.
+TEST_F(LookupFaultsTest, NoResultLinkAndNoRedirectReachesAServerOfThisMachine) {
+  CanaryWeb canary;
+  const ScopedEnv noProxy{"no_proxy", "127.0.0.1,localhost"};
+  const QString song = u"Metallica - One"_s;
+  const QString port = QString::number(canary.Port());
+  const QString links[] = {
+      u"http://localhost:%1/faults.test/x.azlyrics.y"_s.arg(port),
+      u"http://user.azlyrics.pass@127.0.0.1:%1/faults.test/plain.html"_s.arg(port),
+      u"http://www.azlyrics.localhost:%1/faults.test/plain.html"_s.arg(port),  // a loopback name in no_proxy
+      u"http://www.azlyrics.com/__location?http://127.0.0.1:%1/faults.test/plain.html"_s.arg(port),
+      u"http://www.darklyrics.com/__location?http://localhost:%1/faults.test/plain.html"_s.arg(port),
+  };
+  for (const QString& link : links) {
+    SCOPED_TRACE(link.toStdString());
+    state.currentSongKey = song;
+    state.resultsSongKey = song;
+    state.resultLinks.entries = {link, u"http://www.engine.test/next"_s};
+    state.walkStartIndex = u"0"_s;
+    state.extractionStatus = ExtractionStatus::Pending;
+    TryNextResult(state, services);
+    EXPECT_EQ(state.lyricsView.text, u"No lyrics found on "_s + song);
+    EXPECT_EQ(canary.Requests(), QByteArray());
+    EXPECT_EQ(StoredFiles(), QStringList());
+  }
 }
 
 // A results page that never finishes, or fails any other way, is no results

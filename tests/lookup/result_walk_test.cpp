@@ -171,7 +171,32 @@ std::vector<WalkCase> WalkCases() {
        .calls = {{0, 0, ExtractionStatus::Pending}, {1, 1, ExtractionStatus::Pending}},
        .selected = 2,
        .siteKeyAfter = u"azlyrics"_s},
-
+      // The key comes from the host alone: dots elsewhere in an address name no site.
+      {.name = "a dot in the path of a host without dots",
+       .links = {u"http://localhost:18081/admin/x.azlyrics.y"_s, u"end"_s},
+       .siteKeyBefore = u"azlyrics"_s,
+       .selected = 1},
+      {.name = "a dot in the user name before the host",
+       .links = {u"http://user.azlyrics.pass@localhost:18081/"_s, u"end"_s},
+       .siteKeyBefore = u"azlyrics"_s,
+       .selected = 1},
+      {.name = "dots in the query, the fragment and after a backslash",
+       .links = {u"http://127.0.0.1:18081/?u=www.azlyrics.com"_s, u"http://[::1]/#.azlyrics."_s,
+                 u"http://localhost\\x.azlyrics.y/"_s, u"end"_s},
+       .selected = 3},
+      {.name = "a host without a dot after a known site does not keep its key",
+       .links = {u"http://www.azlyrics.com/a"_s, u"http://localhost:18081/"_s, u"end"_s},
+       .calls = {{1, 0, ExtractionStatus::Pending}},
+       .selected = 2},
+      {.name = "a user name, a port and a path do not hide the site of a dotted host",
+       .links = {u"http://x.sing365.y:pw@www.azlyrics.com:8080/a.b.c?d.e"_s, u"end"_s},
+       .calls = {{1, 0, ExtractionStatus::Pending}},
+       .selected = 1,
+       .siteKeyAfter = u"azlyrics"_s},
+      {.name = "an entry with dots but no host names no site",
+       .links = {u"mailto:x@www.azlyrics.com"_s, u"end"_s},
+       .siteKeyBefore = u"azlyrics"_s,
+       .selected = 1},
   };
 }
 

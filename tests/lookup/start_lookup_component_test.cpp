@@ -6,7 +6,8 @@
 #include <QFile>
 
 namespace {
-const QString kDefaultPrefix = QStringLiteral("http://www.google.com/pda?hl=en&num=20&q=allintitle:");
+// The default host is asked over https, as a browser asks it.
+const QString kDefaultPrefix = QStringLiteral("https://www.google.com/pda?hl=en&num=20&q=allintitle:");
 
 // The state of a window that already shows one song, with a finished walk.
 MainState ShowingAnotherSong() {
@@ -154,6 +155,10 @@ TEST_F(StartLookupTest, SearchHostComesFromTheSettings) {
   t.settings.SaveSetting(QStringLiteral("SearchHost"), QStringLiteral("127.0.0.1:8080"));
   EXPECT_EQ(SearchUrlPrefix(t.services),
             QStringLiteral("http://127.0.0.1:8080/pda?hl=en&num=20&q=allintitle:"));
+  // A configured host keeps http, even when it names the default host.
+  t.settings.SaveSetting(QStringLiteral("SearchHost"), QStringLiteral("www.google.com"));
+  EXPECT_EQ(SearchUrlPrefix(t.services),
+            QStringLiteral("http://www.google.com/pda?hl=en&num=20&q=allintitle:"));
 }
 
 #ifdef Q_OS_LINUX

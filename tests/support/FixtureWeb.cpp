@@ -55,6 +55,10 @@ QByteArray FixtureWeb::RequestLog() const {
   return !logFile_.isEmpty() && log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
+CanaryWeb::CanaryWeb()
+    : web_(std::make_unique<FixtureWeb>(QStringLiteral(CANTAVO_FIXTURES_DIR "/web"),
+                                        folder_.path() + QStringLiteral("/requests.log"))) {}
+
 ScopedProxy::ScopedProxy(std::optional<QByteArray> httpProxy)
     : http_("http_proxy", httpProxy),
       https_("https_proxy", std::nullopt),

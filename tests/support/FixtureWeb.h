@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 #include <optional>
 
 class FixtureWeb {
@@ -44,6 +46,21 @@ private:
   QProcess process_;
   quint16 port_ = 0;
   QString logFile_;
+};
+
+// A server of this machine that pages must never reach: a fixture server
+// whose log shows every request it answered.
+class CanaryWeb {
+public:
+  CanaryWeb();
+  quint16 Port() const { return web_->Port(); }
+  // "http://127.0.0.1:PORT/faults.test" + `path`: a page it serves.
+  QString UrlFor(const QString& path) const { return web_->UrlFor(QStringLiteral("faults.test"), path); }
+  QByteArray Requests() const { return web_->RequestLog(); }
+
+private:
+  QTemporaryDir folder_;
+  std::unique_ptr<FixtureWeb> web_;
 };
 
 // Sets the proxy variables that libcurl reads, for this process and the

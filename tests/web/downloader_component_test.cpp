@@ -4,6 +4,7 @@
 #include "html/HtmlDocument.h"
 #include "support/FixtureWeb.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "web/Downloader.h"
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -56,7 +58,8 @@ class DownloaderTest : public ::testing::Test {
 protected:
   ScopedProxy direct{std::nullopt};
   FixtureWeb web;
-  Downloader downloader{ShortDownloadLimits()};
+  // The fixture server, on this machine, stands for a server of the settings.
+  Downloader downloader{ShortDownloadLimits(), {}, AddressSource::Settings};
 
   DownloadResult Get(const QString& path) const { return downloader.Get(web.UrlFor("faults.test", path)); }
 };
@@ -140,7 +143,7 @@ TEST_F(DownloaderTest, StalledRepliesEndAtTheTimeOut) {
 TEST_F(DownloaderTest, ACancelledTransferEndsLongBeforeItsTimeOut) {
   DownloadLimits patient = ShortDownloadLimits();
   patient.totalTimeout = 60s;
-  const Downloader slow(patient);
+  const Downloader slow(patient, {}, AddressSource::Settings);
   for (const char* path : {"/__stall", "/__stall/silent"}) {
     SCOPED_TRACE(path);
     CancelToken byHand;
@@ -204,7 +207,7 @@ TEST_F(DownloaderTest, RefusesBodiesOverTheLimitWhetherAnnouncedOrNot) {
 }
 
 TEST_F(DownloaderTest, TheProgramsLimitIsSixteenMebibytes) {
-  const Downloader programs;
+  const Downloader programs({}, {}, AddressSource::Settings);
   EXPECT_TRUE(programs.Get(web.UrlFor("faults.test", "/__huge/16777216")).ok);
   EXPECT_FALSE(programs.Get(web.UrlFor("faults.test", "/__huge-unsized/16777217")).ok);
 }
@@ -240,7 +243,8 @@ TEST_F(DownloaderTest, FollowsNoRedirectToAnotherProtocol) {
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_FALSE(target.Contacted());
   }
-  // The same redirect to http is followed, so the watch does see a request.
+  // The same redirect to http is followed, so the watch does see a connection
+  // (no request on it: the watch is another server of this machine).
   const DownloadResult followed = Get(QStringLiteral("/__location?http://127.0.0.1:%1/x").arg(target.Port()));
   EXPECT_FALSE(followed.ok);
   EXPECT_TRUE(target.Contacted());
@@ -269,6 +273,61 @@ TEST_F(DownloaderTest, DownloadsFromSeveralThreadsAtOnce) {
     EXPECT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.body, FixtureWebBytes("faults.test/plain.html"));
   }
+}
+
+// A page's link or redirect to a server of this machine is refused however it
+// names it, once connected and before any request is sent: straight, and past
+// the proxy when no_proxy names the host. Through the proxy it is the
+// proxy's to decide (the proxy tests below).
+TEST(DownloaderLocalAddressTest, APageLeadsToNoServerOfThisMachine) {
+  CanaryWeb canary;
+  FixtureWeb web;
+  const QString port = QString::number(canary.Port());
+  const QStringList addresses{
+      u"http://127.0.0.1:%1/faults.test/plain.html"_s.arg(port),
+      u"http://localhost:%1/faults.test/plain.html"_s.arg(port),
+      u"http://www.azlyrics.localhost:%1/faults.test/plain.html"_s.arg(port),  // libcurl's own loopback names
+      u"http://2130706433:%1/faults.test/plain.html"_s.arg(port),
+      // A public-looking site whose page redirects to the local server.
+      u"http://www.azlyrics.com/__location?http://127.0.0.1:%1/faults.test/plain.html"_s.arg(port),
+      u"http://www.azlyrics.com/__location?http://localhost:%1/faults.test/plain.html"_s.arg(port),
+  };
+  for (const bool pastProxy : {false, true}) {
+    const ScopedProxy proxy(pastProxy ? std::optional(web.ProxyUrl()) : std::nullopt);
+    const ScopedEnv noProxy("no_proxy",
+                            pastProxy ? std::optional<QByteArray>("127.0.0.1,localhost") : std::nullopt);
+    const Downloader downloader;  // the full time-outs: a busy machine must not end a refused request first
+    for (const QString& address : addresses) {
+      if (!pastProxy && address.startsWith(u"http://www."_s))
+        continue;  // reaches the redirecting site only by proxy
+      SCOPED_TRACE((pastProxy ? "past the proxy: " : "straight: ") + address.toStdString());
+      const DownloadResult result = downloader.Get(address);
+      EXPECT_FALSE(result.ok);
+      EXPECT_TRUE(result.body.isEmpty());
+      EXPECT_TRUE(result.error.contains(u"an address of this machine or its network"_s))
+          << result.error.toStdString();
+    }
+  }
+  EXPECT_EQ(canary.Requests(), QByteArray());
+}
+
+// The search host and LRCLIB may be set to a server of this machine; a
+// redirect of theirs to another one is refused all the same.
+TEST(DownloaderLocalAddressTest, AnAddressOfTheSettingsMayBeLocalButNotWhereItRedirectsTo) {
+  CanaryWeb canary;
+  FixtureWeb web;
+  const ScopedProxy direct(std::nullopt);
+  const Downloader settings{{}, {}, AddressSource::Settings};
+  const Downloader page;
+
+  EXPECT_FALSE(page.Get(canary.UrlFor(u"/plain.html"_s)).ok);
+  EXPECT_FALSE(
+      settings.Get(web.UrlFor(u"faults.test"_s, u"/__location?"_s + canary.UrlFor(u"/plain.html"_s))).ok);
+  EXPECT_EQ(canary.Requests(), QByteArray());
+
+  const DownloadResult own = settings.Get(canary.UrlFor(u"/__redirect/1/plain.html"_s));
+  EXPECT_TRUE(own.ok) << own.error.toStdString();
+  EXPECT_EQ(canary.Requests().count("\"GET "), 2);
 }
 
 TEST(DownloaderProxyTest, RealLookingAddressesReachTheFixturesThroughHttpProxy) {
