@@ -22,6 +22,8 @@ public:
   // Shows the icon; it leaves the notification area with this object.
   TrayIcon(const QIcon& icon, TrayWindow& window);
 
+  void SetToolTip(const QString& tip) { icon_.setToolTip(tip); }
+
 private:
   void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
