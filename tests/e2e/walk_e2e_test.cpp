@@ -2,6 +2,7 @@
 // the user's input while the walk waits for its pages, and a new search ends
 // the walk at once. Watched from outside only.
 #include "e2e/RoadDesktop.h"
+#include "support/FakePlayer.h"
 #include "support/FixtureSongs.h"
 #include "support/GuiSteps.h"
 
@@ -76,6 +77,21 @@ TEST_F(WalkTest, ASearchByHandDuringTheWalkEndsItAndShowsTheNewSong) {
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
   EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
   // The cancelled walk stores nothing under the song it was walking for.
+  EXPECT_EQ(StoredBytes(kStallingSong + u".mll"_s), std::nullopt);
+  EXPECT_TRUE(CloseAndWait(window));
+}
+
+TEST_F(WalkTest, ASongChangeSeenByThePollEndsTheWalkAndShowsTheNewSong) {
+  session.SkipFirstRun();
+  FakePlayer player{u"winamp"_s, u"Winamp v1.x"_s, u"4. "_s + kStallingSong + u" - Winamp"_s};
+  ASSERT_NE(player.Window(), 0u);
+  const Window window = StartMain();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WalkWaits());
+
+  ASSERT_TRUE(player.SetTitle(u"12. Metallica - One - Winamp"_s));
+  EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
+  EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
   EXPECT_EQ(StoredBytes(kStallingSong + u".mll"_s), std::nullopt);
   EXPECT_TRUE(CloseAndWait(window));
 }
