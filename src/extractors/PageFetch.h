@@ -42,6 +42,6 @@ public:
   explicit WebPageFetcher(const Downloader& downloader) : downloader_(downloader) {}
   bool FetchResultPage(MainState& state) override;
 
-protected:
+private:
   const Downloader& downloader_;
 };

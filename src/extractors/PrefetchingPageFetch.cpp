@@ -4,7 +4,7 @@
 #include "html/HtmlDocument.h"
 #include "web/Downloader.h"
 
-PrefetchingPageFetcher::PrefetchingPageFetcher(const Downloader& downloader) : WebPageFetcher(downloader) {
+PrefetchingPageFetcher::PrefetchingPageFetcher(const Downloader& downloader) : downloader_(downloader) {
   pool_.setMaxThreadCount(kDownloadsAtOnce);
 }
 
@@ -54,8 +54,7 @@ bool PrefetchingPageFetcher::PageReady(const QString& address) const { return !o
 
 bool PrefetchingPageFetcher::FetchResultPage(MainState& state) {
   const auto page = arrived_.constFind(state.resultLinks.selectedLink());
-  if (page == arrived_.constEnd()) return WebPageFetcher::FetchResultPage(state);
-  if (!page->ok) return false;
+  if (page == arrived_.constEnd() || !page->ok) return false;
   state.lyricsView.text = page->text;
   return true;
 }

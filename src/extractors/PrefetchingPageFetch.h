@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-class PrefetchingPageFetcher : public WebPageFetcher {
+class PrefetchingPageFetcher : public PageFetcher {
 public:
   static constexpr int kDownloadsAtOnce = 8;
 
@@ -33,8 +33,8 @@ public:
   void DownloadAhead(const QStringList& addresses) override;
   void StopDownloadsAhead() override;
   bool PageReady(const QString& address) const override;
-  // The page that arrived for the selected entry; an address never asked for
-  // ahead is fetched here and now, as the plain fetcher does.
+  // The page that arrived for the selected entry; false for one that failed
+  // or was never asked for ahead (nothing is downloaded here).
   bool FetchResultPage(MainState& state) override;
 
 private:
@@ -44,6 +44,7 @@ private:
   };
   void Arrive(quint64 batch, const QString& address, const Page& page);
 
+  const Downloader& downloader_;
   std::function<void()> pageArrived_;
   QObject receiver_;        // on the thread that made the fetcher
   QSet<QString> onTheWay_;  // of the current batch

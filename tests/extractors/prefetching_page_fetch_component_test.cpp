@@ -72,6 +72,7 @@ TEST_F(PrefetchingPageFetchTest, StoppedDownloadsEndAtOnceAndArrivedPagesStay) {
   SpinUntil([] { return false; }, 2s);
   EXPECT_EQ(arrivals, 1);
   EXPECT_TRUE(Take(good));
+  EXPECT_FALSE(Take(stall));  // a page that did not arrive is not fetched in its place
 }
 
 }  // namespace
