@@ -3,14 +3,20 @@
 // markers) and then a good one, each fetched over loopback from the fixture
 // server acting as the proxy, the lyrics extracted and stored. Reported as
 // medians over repetitions, for the whole walk and per link tried.
+// The same with five links whose pages stall ahead of the good one, each
+// walk twice: with every page fetched as the walk reaches it ("as_it_goes"),
+// and with the pages downloaded ahead while the walk waits in the event loop
+// ("ahead"), as the window walks.
 // And from a song change to lyrics shown with LRCLIB's answer: the poll reads
 // the new song, the lookup asks the fixture server's LRCLIB routes, the answer
 // comes back to the event loop and the lyrics are shown and stored.
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
+#include "extractors/PrefetchingPageFetch.h"
 #include "lookup/LrclibLyrics.h"
 #include "lookup/PollPlayer.h"
+#include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
@@ -29,6 +35,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +111,75 @@ BENCHMARK(BM_WalkToLyrics)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// A stall is given up after two seconds here (the program waits 30), so that
+// five of them one after another still make a short benchmark.
+constexpr std::chrono::milliseconds kStallTimeout{2000};
+const QString kStallingResultsPage =
+    u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:Stalling%20Sites%20Five%20Then%20One%20lyrics"_s;
+constexpr int kGoodAfterStalls = 6;  // after the engine's own link and five stalling ones
+
+enum FetchKind { kAsItGoes, kAhead };
+
+void BM_FiveStallingLinksFirst(benchmark::State& bench) {
+  if (!server || server->Port() == 0) {
+    bench.SkipWithError("the fixture server did not start");
+    return;
+  }
+  const bool ahead = bench.range(0) == kAhead;
+  bench.SetLabel(ahead ? "ahead" : "as_it_goes");
+  TestServices t;
+  WebBrowser browser;
+  DownloadLimits limits;
+  limits.totalTimeout = kStallTimeout;
+  const Downloader downloader(limits);
+  browser.Navigate(kStallingResultsPage);
+  const QDeadlineTimer loaded(20'000);
+  while (browser.Busy() && !loaded.hasExpired()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(1);
+  }
+  if (browser.Busy()) {
+    bench.SkipWithError("the results page did not load");
+    return;
+  }
+
+  MainState state;
+  for (auto _ : bench) {
+    std::unique_ptr<PageFetcher> fetcher;
+    QEventLoop walking;
+    Services* walkServices = nullptr;
+    if (ahead) {
+      auto prefetching = std::make_unique<PrefetchingPageFetcher>(downloader);
+      prefetching->SetPageArrivedHandler([&] {
+        OnWalkPageArrived(state, *walkServices);
+        if (!state.walk.waiting) walking.quit();
+      });
+      fetcher = std::move(prefetching);
+    } else {
+      fetcher = std::make_unique<WebPageFetcher>(downloader);
+    }
+    Services services{t.store, t.settings, browser, *fetcher, t.messages, t.windows, t.mpris};
+    walkServices = &services;
+    state = {};
+    state.currentSongKey = u"stalling sites - five then one"_s;
+    state.extractionStatus = ExtractionStatus::Pending;
+    state.lyricsView.pointer = PointerShape::Wait;
+    OnResultsPageComplete(state, services, browser.Application(), browser.LocationURL());
+    if (state.walk.waiting) walking.exec();
+  }
+  if (state.extractionStatus != ExtractionStatus::Found || state.resultLinks.selected != kGoodAfterStalls)
+    bench.SkipWithError("the walk did not end with the good link's lyrics");
+}
+
+BENCHMARK(BM_FiveStallingLinksFirst)
+    ->Arg(kAsItGoes)
+    ->Arg(kAhead)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 // A song LRCLIB's /get finds, with plain and synced lyrics.

@@ -3,7 +3,7 @@
 // (a click, a key) runs at once. One that comes from outside the user's input
 // (a poll tick, the browser's and LRCLIB's reports, the window manager) is held
 // back while another handler runs, so that nothing runs in the middle of a
-// walk or under an open menu, dialog or box; the held-back ones then run one
+// step of the walk or under an open menu, dialog or box; the held-back ones then run one
 // at a time, in the order they came, each on a turn of its own.
 
 #include <deque>

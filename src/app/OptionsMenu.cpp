@@ -4,6 +4,8 @@
 #include "app/ShellWindow.h"
 #include "app/StartUp.h"
 #include "core/MainState.h"
+#include "core/Services.h"
+#include "lookup/ResultWalk.h"
 #include "store/SettingsStore.h"
 
 namespace {
@@ -38,9 +40,11 @@ void OnDetectSongsClicked(MainState& state, SettingsStore& settings) {
   settings.SaveSetting(Settings::Detect.key, TruthText(state.detectSongsItem.checked));
 }
 
-void OnOnlineModeClicked(MainState& state, SettingsStore& settings) {
+void OnOnlineModeClicked(MainState& state, Services& services) {
   state.onlineModeItem.checked = !state.onlineModeItem.checked;
-  settings.SaveSetting(Settings::Online.key, TruthText(state.onlineModeItem.checked));
+  services.settings.SaveSetting(Settings::Online.key, TruthText(state.onlineModeItem.checked));
+  if (!state.onlineModeItem.checked && StopWalk(state, services))
+    EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
 }
 
 void OnUseLrclibClicked(MainState& state, SettingsStore& settings) {

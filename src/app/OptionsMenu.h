@@ -7,6 +7,7 @@
 #include <span>
 
 struct MainState;
+struct Services;
 struct MenuItem;
 class SettingsStore;
 class ShellWindow;
@@ -31,8 +32,9 @@ void RestorePlayerChoice(MainState& state, SettingsStore& settings);
 // "Detect songs": off stops pollTimer at once; on starts it, the first poll one
 // interval later.
 void OnDetectSongsClicked(MainState& state, SettingsStore& settings);
-// "Online mode": flips the mark and writes "Online".
-void OnOnlineModeClicked(MainState& state, SettingsStore& settings);
+// "Online mode": flips the mark and writes "Online". Turned off, it stops a
+// waiting walk, which ends as a walk without lyrics.
+void OnOnlineModeClicked(MainState& state, Services& services);
 // "Use LRCLIB": flips the mark and writes "UseLrclib".
 void OnUseLrclibClicked(MainState& state, SettingsStore& settings);
 // "Always on top": flips the mark, writes "OnTop" and places the window.

@@ -5,6 +5,7 @@
 
 #include "core/ExtractionStatus.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,14 @@ struct PlayingTrackDetails {
   qint64 lengthMicroseconds = 0;  // 0 when the player does not say
 };
 
+// A result walk that has reached an entry whose page is still on its way: it
+// goes on from that entry once the page has arrived.
+struct WalkProgress {
+  bool waiting = false;
+  QList<int> candidates;  // the entries whose pages the walk fetches, in order
+  QString heldText;       // the view text when the walk began, shown while it waits
+};
+
 struct MainState {
   LyricsView lyricsView;
   ExtractionStatus extractionStatus = ExtractionStatus::Pending;
@@ -78,4 +87,6 @@ struct MainState {
   // The song key whose lyrics LRCLIB gave; Next result then sends the web
   // search for that song.
   QString lrclibSongKey;
+
+  WalkProgress walk;
 };

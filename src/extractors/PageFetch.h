@@ -1,6 +1,9 @@
 #pragma once
 #include "web/CancelToken.h"
 
+#include <QString>
+#include <QStringList>
+
 struct MainState;
 class Downloader;
 
@@ -11,6 +14,16 @@ class PageFetcher {
 public:
   virtual ~PageFetcher() = default;
   virtual bool FetchResultPage(MainState& state) = 0;
+
+  // The walk's candidate pages, asked for as soon as the walk knows them. A
+  // fetcher that downloads ahead starts on them and drops the previous ones;
+  // one that fetches as it is asked has nothing to do.
+  virtual void DownloadAhead(const QStringList&) {}
+  // The walk is over or stopped: the downloads ahead still under way end.
+  virtual void StopDownloadsAhead() {}
+  // Whether FetchResultPage for this address would answer without waiting on
+  // the network; a fetcher that fetches as it is asked always answers.
+  virtual bool PageReady(const QString&) const { return true; }
 
   // Stops the fetches and the result walk that makes them: once it is
   // cancelled, by hand or by its deadline, a download under way ends as a

@@ -3,7 +3,6 @@
 #include "platform/DesktopWindowTitles.h"
 #include "platform/X11WindowTitles.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 
 namespace {
@@ -22,10 +21,7 @@ std::unique_ptr<WindowTitles> MakeWindowTitles() {
 
 DesktopServices::DesktopServices()
     : store(LyricsStore::DefaultLyricsFolder()),
-      pageFetcher(downloader),
-      fetcher(pageFetcher,
-              {[] { QApplication::setOverrideCursor(Qt::WaitCursor); },
-               [] { QApplication::restoreOverrideCursor(); }}),
+      fetcher(downloader),
       messages(nullptr),
       windows(MakeWindowTitles()),
       services{store, settings, browser, fetcher, messages, *windows, DesktopMprisBus(), &lrclib} {}

@@ -3,9 +3,8 @@
 // the main window: the lyrics folder, the settings, the web, the players'
 // windows and the session bus, LRCLIB and the message boxes.
 
-#include "gui/WaitingPageFetcher.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PrefetchingPageFetch.h"
 #include "gui/QtMessageBox.h"
 #include "players/SessionMprisBus.h"
 #include "sources/LrclibSource.h"
@@ -29,8 +28,7 @@ struct DesktopServices {
   SettingsStore settings;
   WebBrowser browser;
   Downloader downloader;
-  WebPageFetcher pageFetcher;
-  WaitingPageFetcher fetcher;
+  PrefetchingPageFetcher fetcher;
   QtMessageBox messages;
   std::unique_ptr<WindowTitles> windows;
   LrclibSource lrclib;

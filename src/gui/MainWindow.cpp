@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -75,6 +76,10 @@ void MainWindow::createLyricsView() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(lyricsView_);
+  walkStatus_ = new QLabel(this);
+  walkStatus_->setContentsMargins(4, 2, 4, 2);
+  walkStatus_->hide();
+  layout->addWidget(walkStatus_);
   lyricsView_->document()->setDocumentMargin(8);  // the text not right against the frame
   lyricsView_->setContextMenuPolicy(Qt::PreventContextMenu);
   lyricsView_->viewport()->installEventFilter(this);
@@ -113,6 +118,8 @@ void MainWindow::connectServices() {
   services.mpris.SetPlayersHandler([this, &services](const QList<MprisPlayer>& players) {
     handlers_.Deliver([this, &services, players] { OnMprisPlayersRead(state_, services, players); });
   });
+  desktop_.fetcher.SetPageArrivedHandler(
+      [this, &services] { handlers_.Deliver([this, &services] { OnWalkPageArrived(state_, services); }); });
   connect(&instance_, &SingleInstance::ComeForwardAsked, this, &MainWindow::ComeForward);
   // Any other way out of the program (the session ending) unloads the window too.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::Unload);
@@ -177,7 +184,7 @@ std::function<void()> MainWindow::CommandOf(MenuCommand command) {
     case MenuCommand::DetectSongs:
       return [this] { OnDetectSongsClicked(state_, desktop_.settings); };
     case MenuCommand::OnlineMode:
-      return [this] { OnOnlineModeClicked(state_, desktop_.settings); };
+      return [this] { OnOnlineModeClicked(state_, desktop_.services); };
     case MenuCommand::UseLrclib:
       return [this] { OnUseLrclibClicked(state_, desktop_.settings); };
     case MenuCommand::AlwaysOnTop:
@@ -245,12 +252,12 @@ void MainWindow::showEvent(QShowEvent* event) {
   frame_.WindowShown();
 }
 
-// A close in the middle of a walk ends its download at once; the walk then
-// runs out without waiting on the network, and the program ends.
+// A close in the middle of a walk ends its downloads at once, and the program ends.
 void MainWindow::Unload() {
   if (handlers_.Closed()) return;
   handlers_.Close();
   desktop_.fetcher.Cancellation().Cancel();
+  desktop_.fetcher.StopDownloadsAhead();
   pollTimer_.stop();
   OnCloseRequested(*this);
   OnShutDown(desktop_.settings, *this);
@@ -265,6 +272,10 @@ void MainWindow::ShowState() {
   if (windowTitle() != state_.caption) setWindowTitle(state_.caption);
   lyricsView_->viewport()->setCursor(state_.lyricsView.pointer == PointerShape::Wait ? Qt::WaitCursor
                                                                                      : Qt::IBeamCursor);
+  const QString walkStatus = WalkStatusText(state_);
+  walkStatus_->setText(walkStatus);
+  walkStatus_->setVisible(!walkStatus.isEmpty());
+  if (trayIcon_) trayIcon_->SetToolTip(walkStatus.isEmpty() ? u"Cantavo"_s : u"Cantavo: "_s + walkStatus);
   for (const MenuEntry& entry : menuEntries_) {
     if (!entry.item) continue;
     const MenuItem& item = state_.*entry.item;

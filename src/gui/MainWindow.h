@@ -21,6 +21,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 struct DesktopServices;
@@ -96,7 +97,8 @@ private:
   HandlerQueue handlers_;
 
   QPlainTextEdit* lyricsView_ = nullptr;
-  QString shownText_;  // the view text as last put into or read from the widget
+  QLabel* walkStatus_ = nullptr;  // under the view while a walk waits for its pages
+  QString shownText_;             // the view text as last put into or read from the widget
   QMenu* optionsMenu_ = nullptr;
   std::vector<MenuEntry> menuEntries_;
   QPoint menuPosition_;

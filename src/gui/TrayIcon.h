@@ -22,6 +22,9 @@ public:
   // Shows the icon; it leaves the notification area with this object.
   TrayIcon(const QIcon& icon, TrayWindow& window);
 
+  // The window puts a waiting walk's progress here, and "Cantavo" back after it.
+  void SetToolTip(const QString& tip) { icon_.setToolTip(tip); }
+
 private:
   void OnActivated(QSystemTrayIcon::ActivationReason reason);
 

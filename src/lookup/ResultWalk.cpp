@@ -8,6 +8,7 @@
 #include "lookup/WalkLog.h"
 
 #include <QString>
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -69,6 +70,82 @@ std::optional<QString> SiteKeyOf(const QString& entry) {
 
 bool ExtractionSucceeded(const MainState& state) { return state.extractionStatus == ExtractionStatus::Found; }
 
+bool InSiteTable(const QString& siteKey, std::span<const SiteTableRow> siteTable) {
+  return std::any_of(siteTable.begin(), siteTable.end(),
+                     [&](const SiteTableRow& row) { return row.siteKey == siteKey; });
+}
+
+// The entries from `first` to the one before `last` whose pages the walk
+// fetches, found as the walk finds them: an entry without a site key is tried
+// under the key of the entry before it.
+QList<int> Candidates(const MainState& state,
+                      qint64 first,
+                      qint64 last,
+                      std::span<const SiteTableRow> siteTable) {
+  QList<int> entries;
+  QString siteKey = state.triedSiteKey;
+  for (qint64 i = first; i < last; ++i) {
+    if (auto key = SiteKeyOf(state.resultLinks.entries[i])) siteKey = *key;
+    if (InSiteTable(siteKey, siteTable)) entries.append(int(i));
+  }
+  return entries;
+}
+
+// The walk is over: the pages still downloading ahead are no longer wanted.
+void EndWalk(MainState& state, Services& services) {
+  state.walk = {};
+  services.fetcher.StopDownloadsAhead();
+}
+
+void EndWalkAtItsEnd(MainState& state, Services& services) {
+  EndWalk(state, services);
+  EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
+}
+
+// The walk from walkStartIndex on, until it ends or reaches a page that has
+// not arrived yet; it then waits with the view as it was when it began.
+void Walk(MainState& state, Services& services, std::span<const SiteTableRow> siteTable) {
+  const qint64 first = FirstIndex(state.walkStartIndex);
+  const qint64 last = qint64(state.resultLinks.count()) - 1;
+  if (first > last) return EndWalkAtItsEnd(state, services);
+  for (qint64 i = first; i <= last; ++i) {
+    // A cancelled walk (its deadline passed, or it was stopped by hand) ends
+    // as one without lyrics; the download it cancelled has failed already.
+    if (services.fetcher.Cancellation().IsCancelled()) {
+      qCDebug(lcWalk) << "the walk was cancelled before entry" << i << "of" << last + 1;
+      return EndWalkAtItsEnd(state, services);
+    }
+    state.resultLinks.selected = int(i);
+    // The last entry only ends the walk; it is selected but never tried.
+    if (i == last) return EndWalkAtItsEnd(state, services);
+    if (auto siteKey = SiteKeyOf(state.resultLinks.selectedLink())) state.triedSiteKey = *siteKey;
+    state.nextResultItem.enabled = true;
+    for (const SiteTableRow& row : siteTable) {
+      if (state.triedSiteKey == row.siteKey) {
+        if (!services.fetcher.PageReady(state.resultLinks.selectedLink())) {
+          qCDebug(lcWalk) << "entry" << i << "waits for its page";
+          state.walkStartIndex = QString::number(i);
+          state.walk.waiting = true;
+          state.lyricsView.text = state.walk.heldText;
+          return;
+        }
+        // An extractor reports its own failures as NotFound; anything that still
+        // escapes is a failing step, skipped so that the walk goes on.
+        try {
+          row.extract(state, services);
+          qCDebug(lcWalk) << "entry" << i << "on" << row.siteKey << "gave"
+                          << ExtractionStatusWord(state.extractionStatus);
+        } catch (const std::exception& error) {
+          qCDebug(lcWalk) << "entry" << i << "failed with an error:" << error.what();
+        } catch (...) {
+          qCDebug(lcWalk) << "entry" << i << "failed with an error of unknown type";
+        }
+      }
+      if (ExtractionSucceeded(state)) return EndWalk(state, services);
+    }
+  }
+}
+
 }  // namespace
 
 void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message) {
@@ -82,48 +159,43 @@ void EndWalkWithoutLyrics(MainState& state, QLatin1StringView message) {
 void TryNextResult(MainState& state, Services& services) { TryNextResult(state, services, SiteTable()); }
 
 void TryNextResult(MainState& state, Services& services, std::span<const SiteTableRow> siteTable) {
-  const qint64 first = FirstIndex(state.walkStartIndex);
-  const qint64 last = qint64(state.resultLinks.count()) - 1;
-  if (first > last) {
-    EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
-    return;
-  }
-  for (qint64 i = first; i <= last; ++i) {
-    // A cancelled walk (its deadline passed, or it was stopped by hand) ends
-    // as one without lyrics; the download it cancelled has failed already.
-    if (services.fetcher.Cancellation().IsCancelled()) {
-      qCDebug(lcWalk) << "the walk was cancelled before entry" << i << "of" << last + 1;
-      EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
-      return;
-    }
-    state.resultLinks.selected = int(i);
-    // The last entry only ends the walk; it is selected but never tried.
-    if (i == last) {
-      EndWalkWithoutLyrics(state, kNoLyricsFoundOn);
-      return;
-    }
-    if (auto siteKey = SiteKeyOf(state.resultLinks.selectedLink())) state.triedSiteKey = *siteKey;
-    state.nextResultItem.enabled = true;
-    for (const SiteTableRow& row : siteTable) {
-      if (state.triedSiteKey == row.siteKey) {
-        // An extractor reports its own failures as NotFound; anything that still
-        // escapes is a failing step, skipped so that the walk goes on.
-        try {
-          row.extract(state, services);
-          qCDebug(lcWalk) << "entry" << i << "on" << row.siteKey << "gave"
-                          << ExtractionStatusWord(state.extractionStatus);
-        } catch (const std::exception& error) {
-          qCDebug(lcWalk) << "entry" << i << "failed with an error:" << error.what();
-        } catch (...) {
-          qCDebug(lcWalk) << "entry" << i << "failed with an error of unknown type";
-        }
-      }
-      if (ExtractionSucceeded(state)) return;
-    }
-  }
+  state.walk = {};
+  state.walk.candidates =
+      Candidates(state, FirstIndex(state.walkStartIndex), state.resultLinks.count() - 1, siteTable);
+  state.walk.heldText = state.lyricsView.text;
+  QStringList pages;
+  for (const int entry : state.walk.candidates) pages.append(state.resultLinks.entries[entry]);
+  services.fetcher.DownloadAhead(pages);
+  Walk(state, services, siteTable);
+}
+
+void OnWalkPageArrived(MainState& state, Services& services) {
+  OnWalkPageArrived(state, services, SiteTable());
+}
+
+void OnWalkPageArrived(MainState& state, Services& services, std::span<const SiteTableRow> siteTable) {
+  if (!state.walk.waiting || !services.fetcher.PageReady(state.resultLinks.selectedLink())) return;
+  state.walk.waiting = false;
+  Walk(state, services, siteTable);
+}
+
+bool StopWalk(MainState& state, Services& services) {
+  if (!state.walk.waiting) return false;
+  qCDebug(lcWalk) << "the walk waiting at entry" << state.resultLinks.selected << "was stopped";
+  EndWalk(state, services);
+  return true;
+}
+
+QString WalkStatusText(const MainState& state) {
+  if (!state.walk.waiting) return {};
+  return QStringLiteral("Trying %1, %2 of %3")
+      .arg(state.triedSiteKey)
+      .arg(state.walk.candidates.indexOf(state.resultLinks.selected) + 1)
+      .arg(state.walk.candidates.size());
 }
 
 void OnNextResultClicked(MainState& state, Services& services) {
+  StopWalk(state, services);
   // LRCLIB's lyrics are one answer, not a list: the next ones come from the web.
   if (!state.lrclibSongKey.isEmpty() && state.lrclibSongKey == state.currentSongKey) {
     SendWebSearch(state, services, state.currentSongKey);

@@ -3,6 +3,7 @@
 #include "core/MainState.h"
 #include "core/ProperCase.h"
 #include "core/Services.h"
+#include "lookup/ResultWalk.h"
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
 #include "store/SettingKeys.h"
@@ -93,6 +94,8 @@ QString SearchText(const QString& songKey) {
 }
 
 LookupOutcome StartLookup(MainState& state, Services& services, const QString& songKey, bool fromDialog) {
+  // A new song leaves the walk for the old one behind, and its downloads.
+  StopWalk(state, services);
   if (const std::optional<QString> path = services.store.FindLyricsFile(songKey))
     return ShowStoredLyrics(state, services, *path, songKey, fromDialog);
   if (!state.onlineModeItem.checked) return LookupOutcome::NothingDone;

@@ -75,10 +75,10 @@ TEST(OptionsMenu, TogglesFlipTheirMarkAndWriteIt) {
   EXPECT_TRUE(state.pollTimer.enabled);
   EXPECT_EQ(t.settings.GetSetting(u"Detect"_s), u"True"_s);
 
-  OnOnlineModeClicked(state, t.settings);
+  OnOnlineModeClicked(state, t.services);
   EXPECT_TRUE(state.onlineModeItem.checked);
   EXPECT_EQ(t.settings.GetSetting(u"Online"_s), u"True"_s);
-  OnOnlineModeClicked(state, t.settings);
+  OnOnlineModeClicked(state, t.services);
   EXPECT_FALSE(state.onlineModeItem.checked);
   EXPECT_EQ(t.settings.GetSetting(u"Online"_s), u"False"_s);
 

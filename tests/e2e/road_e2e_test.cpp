@@ -50,17 +50,21 @@ TEST_F(RoadTest, APlayedSongIsFoundStoredAndShownThenTheStoreAndTheEndOfTheWalkA
   EXPECT_TRUE(session.WaitForTitle(window, u"Metallica - One"_s, 10s)) << session.Title(window).toStdString();
   EXPECT_TRUE(ViewShows(window, kOneLyrics)) << ViewText(window).toStdString();
   EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneLyrics));
-  EXPECT_EQ(WebRequests(),
-            (QStringList{u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:"_s + kOneSearch,
-                         u"http://www.sing365.com/music/lyric.nsf/one-lyrics-metallica.html"_s,
-                         u"http://www.azlyrics.com/lyrics/metallica/one.html"_s}));
+  // The search first, then the pages of every link the walk may try, asked
+  // for ahead all at once, each once.
+  const QString darklyrics = u"http://www.darklyrics.com/lyrics/metallica/one.html"_s;
+  QStringList web = WebRequests();
+  EXPECT_EQ(web.value(0), u"http://search.cantavo.test/pda?hl=en&num=20&q=allintitle:"_s + kOneSearch);
+  web = web.mid(1);
+  web.sort();
+  EXPECT_EQ(web, (QStringList{u"http://www.azlyrics.com/lyrics/metallica/one.html"_s, darklyrics,
+                              u"http://www.sing365.com/music/lyric.nsf/one-lyrics-metallica.html"_s}));
 
   // Next result goes on to the third link, which replaces the view and the file.
   ASSERT_TRUE(ChooseOptionsMenuItem(session, window, {u"Next result"_s}));
   EXPECT_TRUE(ViewShows(window, kOneSecondSite)) << ViewText(window).toStdString();
   EXPECT_EQ(StoredBytes(u"Metallica - One.mll"_s), Crlf(kOneSecondSite));
   EXPECT_EQ(session.Title(window), u"Metallica - One"_s);
-  EXPECT_EQ(Requests().last(), u"http://www.darklyrics.com/lyrics/metallica/one.html"_s);
 
   // A stored song comes from the folder: no request reaches the server.
   const qsizetype before = Requests().size();

@@ -1,7 +1,9 @@
 // The result walk, Next result and the Save Lyrics rule on plain state, with a
 // table of recording extractors in place of the site table.
+#include "app/OptionsMenu.h"
 #include "lookup/ResultWalk.h"
 #include "lookup/SaveLyricsRule.h"
+#include "lookup/StartLookup.h"
 #include "support/Doubles.h"
 #include "support/LogCapture.h"
 #include "support/QStringPrinter.h"
@@ -200,31 +202,138 @@ std::vector<WalkCase> WalkCases() {
   };
 }
 
+// Each case twice: with the pages fetched as the walk reaches them, and with
+// the pages downloaded ahead and arriving last first, one at a time. The walk
+// runs the same extractors in the same order to the same end.
 TEST_F(ResultWalkTest, WalksTheListThroughTheSiteTable) {
-  for (const WalkCase& c : WalkCases()) {
-    SCOPED_TRACE(c.name);
-    script = {};
-    script.succeedOn = c.succeedOn;
-    script.throwOn = c.throwOn;
-    state = SearchInProgress();
-    state.extractionStatus = c.statusBefore;
-    state.triedSiteKey = c.siteKeyBefore;
+  for (const bool ahead : {false, true}) {
+    for (const WalkCase& c : WalkCases()) {
+      SCOPED_TRACE(std::string(c.name) + (ahead ? " (pages downloaded ahead)" : ""));
+      script = {};
+      script.succeedOn = c.succeedOn;
+      script.throwOn = c.throwOn;
+      state = SearchInProgress();
+      state.extractionStatus = c.statusBefore;
+      state.triedSiteKey = c.siteKeyBefore;
+      services.fetcher.holdPages = ahead;
 
-    Walk(c.links, c.cursor);
+      Walk(c.links, c.cursor);
+      const QStringList asked = services.fetcher.askedAhead.last();
+      for (qsizetype i = asked.size() - 1; i >= 0; --i) {
+        services.fetcher.onTheWay.remove(asked[i]);
+        OnWalkPageArrived(state, services.services, kTable);
+      }
 
-    EXPECT_EQ(script.calls, c.calls);
-    EXPECT_EQ(state.resultLinks.selected, c.selected);
-    EXPECT_EQ(state.triedSiteKey, c.siteKeyAfter);
-    if (c.found) {
-      EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
-      EXPECT_TRUE(state.nextResultItem.enabled);
-      EXPECT_EQ(state.caption, u"caption Before"_s);
-      EXPECT_EQ(state.playerSongAtSearch, u"earlier - song"_s);
-      EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);  // the extractor's to reset
-    } else {
-      ExpectNoLyricsEnd();
+      EXPECT_FALSE(state.walk.waiting);
+      EXPECT_EQ(script.calls, c.calls);
+      EXPECT_EQ(state.resultLinks.selected, c.selected);
+      EXPECT_EQ(state.triedSiteKey, c.siteKeyAfter);
+      if (c.found) {
+        EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+        EXPECT_TRUE(state.nextResultItem.enabled);
+        EXPECT_EQ(state.caption, u"caption Before"_s);
+        EXPECT_EQ(state.playerSongAtSearch, u"earlier - song"_s);
+        EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);  // the extractor's to reset
+      } else {
+        ExpectNoLyricsEnd();
+      }
     }
   }
+}
+
+// The pages asked for ahead are those of the entries the walk would try, the
+// key carried over to an entry without a dot as the walk carries it.
+TEST_F(ResultWalkTest, AsksAheadForThePagesOfTheEntriesItMayTry) {
+  state.triedSiteKey = u"azlyrics"_s;
+  Walk({u"nodot"_s, kEngine, u"http://www.sing365.com/a"_s, u"again"_s, u"http://www.lyricscafe.com/b"_s,
+        u"http://www.sing365.com/last"_s},
+       u"0"_s);
+  EXPECT_EQ(services.fetcher.askedAhead,
+            (QList<QStringList>{
+                {u"nodot"_s, u"http://www.sing365.com/a"_s, u"again"_s, u"http://www.lyricscafe.com/b"_s}}));
+  EXPECT_EQ(services.fetcher.stops, 1);  // at the walk's end
+}
+
+// While the walk waits, the view keeps the text it had when the walk began,
+// a failed entry's leftovers included, and the status says where it stands.
+TEST_F(ResultWalkTest, AWaitingWalkKeepsTheViewAndSaysWhereItStands) {
+  services.fetcher.holdPages = true;
+  state.lyricsView.text = u"Searching for metallica - one"_s;
+  const QStringList entries{u"http://www.sing365.com/a"_s, kEngine, u"http://www.azlyrics.com/b"_s,
+                            u"http://www.lyricscafe.com/c"_s, u"end"_s};
+  Walk(entries);
+  EXPECT_TRUE(state.walk.waiting);
+  EXPECT_EQ(WalkStatusText(state), u"Trying sing365, 1 of 3"_s);
+  EXPECT_TRUE(script.calls.empty());
+
+  // A page further on arrives first: the walk still waits for its entry.
+  services.fetcher.onTheWay.remove(entries[2]);
+  OnWalkPageArrived(state, services.services, kTable);
+  EXPECT_TRUE(script.calls.empty());
+
+  services.fetcher.onTheWay.remove(entries[0]);
+  OnWalkPageArrived(state, services.services, kTable);
+  EXPECT_EQ(script.calls,
+            (std::vector<Call>{{0, 0, ExtractionStatus::Pending}, {1, 2, ExtractionStatus::NotFound}}));
+  EXPECT_TRUE(state.walk.waiting);
+  EXPECT_EQ(state.lyricsView.text, u"Searching for metallica - one"_s);
+  EXPECT_EQ(state.lyricsView.pointer, PointerShape::Wait);
+  EXPECT_EQ(WalkStatusText(state), u"Trying lyricscafe, 3 of 3"_s);
+
+  script.succeedOn = {3};
+  services.fetcher.onTheWay.clear();
+  OnWalkPageArrived(state, services.services, kTable);
+  EXPECT_EQ(state.extractionStatus, ExtractionStatus::Found);
+  EXPECT_EQ(state.resultLinks.selected, 3);
+  EXPECT_EQ(WalkStatusText(state), u""_s);
+}
+
+// What stops a waiting walk: it ends where it stands, its downloads end, and
+// a page that arrives later changes nothing.
+TEST_F(ResultWalkTest, AStoppedWalkEndsWithItsDownloadsAndIgnoresLatePages) {
+  const QStringList entries{u"http://www.sing365.com/a"_s, u"http://www.azlyrics.com/b"_s, u"end"_s};
+  const auto startWaiting = [&] {
+    script = {};
+    state = SearchInProgress();
+    services.fetcher.holdPages = true;
+    Walk(entries);
+    ASSERT_TRUE(state.walk.waiting);
+  };
+  const auto expectStopped = [&] {
+    EXPECT_FALSE(state.walk.waiting);
+    EXPECT_TRUE(services.fetcher.onTheWay.isEmpty());
+  };
+
+  // Stopped by hand, then the page comes all the same.
+  startWaiting();
+  const int stops = services.fetcher.stops;
+  EXPECT_TRUE(StopWalk(state, services.services));
+  EXPECT_EQ(services.fetcher.stops, stops + 1);
+  expectStopped();
+  OnWalkPageArrived(state, services.services, kTable);
+  EXPECT_TRUE(script.calls.empty());
+  EXPECT_FALSE(StopWalk(state, services.services));
+
+  // "Online mode" off: the walk ends without lyrics.
+  startWaiting();
+  state.onlineModeItem.checked = true;
+  OnOnlineModeClicked(state, services.services);
+  expectStopped();
+  ExpectNoLyricsEnd();
+
+  // A new song, by hand or from the poll.
+  startWaiting();
+  state.onlineModeItem.checked = false;
+  StartLookup(state, services.services, u"other - song"_s, true);
+  expectStopped();
+
+  // "Next result" goes on after the entry that was waited for.
+  startWaiting();
+  services.fetcher.holdPages = false;
+  OnNextResultClicked(state, services.services);
+  EXPECT_FALSE(state.walk.waiting);
+  EXPECT_EQ(services.fetcher.askedAhead.last(), QStringList{entries[1]});
+  EXPECT_EQ(state.resultLinks.selected, 2);
 }
 
 TEST_F(ResultWalkTest, ACancelledWalkTriesNoFurtherEntryAndEndsWithoutLyrics) {

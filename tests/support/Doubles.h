@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <optional>
 #include <stdexcept>
@@ -69,9 +70,26 @@ public:
     return true;
   }
 
+  // Downloading ahead: with holdPages, the pages asked for stay on their way
+  // until the test lets them arrive.
+  void DownloadAhead(const QStringList& addresses) override {
+    askedAhead.append(addresses);
+    onTheWay.clear();
+    if (holdPages) onTheWay = QSet<QString>(addresses.begin(), addresses.end());
+  }
+  void StopDownloadsAhead() override {
+    ++stops;
+    onTheWay.clear();
+  }
+  bool PageReady(const QString& address) const override { return !onTheWay.contains(address); }
+
   QHash<QString, QString> pages;
   QStringList erring;  // addresses whose fetch lets an error escape
   QStringList fetched;
+  bool holdPages = false;
+  QSet<QString> onTheWay;
+  QList<QStringList> askedAhead;
+  int stops = 0;
 };
 
 class FakeWindowTitles : public WindowTitles {
