@@ -42,6 +42,10 @@ struct PlayingTrackDetails {
   QString songKey;
   QString album;
   qint64 lengthMicroseconds = 0;  // 0 when the player does not say
+  // The key's two halves as the player named them: an artist or a title may
+  // hold " - " itself.
+  QString artist{};
+  QString title{};
 };
 
 struct MainState {

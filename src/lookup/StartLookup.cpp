@@ -70,6 +70,9 @@ LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, con
   if (query.baseAddress.trimmed().isEmpty()) query.baseAddress = Settings::LrclibAddress.fallback;
   query.songKey = songKey;
   if (state.playingTrack.songKey == songKey) {
+    const PlayingTrackDetails& track = state.playingTrack;
+    if (!track.artist.isEmpty() && !track.title.isEmpty())
+      query.song = SongKeyParts{track.artist, track.title};
     query.album = state.playingTrack.album;
     query.durationSeconds = LrclibDurationSeconds(state.playingTrack.lengthMicroseconds);
   }

@@ -28,5 +28,6 @@ void SendWebSearch(MainState& state, Services& services, const QString& songKey)
 
 // The LRCLIB request for the song: the base address from the setting
 // "LrclibAddress" (read each time, never written), else the public service;
-// the album and the length only when the player reported them for this key.
+// the artist and title, the album and the length as the player reported them,
+// only while this key is the song it plays.
 LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, const QString& songKey);
