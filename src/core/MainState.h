@@ -46,6 +46,8 @@ struct PlayingTrackDetails {
   // hold " - " itself.
   QString artist{};
   QString title{};
+  QString url{};         // xesam:url: where the music is
+  QString lyricsText{};  // xesam:asText: the lyrics the player publishes with the track
 };
 
 struct MainState {

@@ -5,5 +5,6 @@
 
 PlayingTrackDetails PlayingTrackOf(const MprisSong& song) {
   if (song.SongKey == QLatin1StringView(kWindowNotFound)) return {};
-  return {song.SongKey, song.Album, song.LengthMicroseconds, song.Artist, song.Title};
+  return {song.SongKey, song.Album, song.LengthMicroseconds, song.Artist,
+          song.Title,   song.Url,   song.LyricsText};
 }

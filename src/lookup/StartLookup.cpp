@@ -91,9 +91,20 @@ QString SearchText(const QString& songKey) {
   return text + QStringLiteral(" lyrics");
 }
 
-LookupOutcome StartLookup(MainState& state, Services& services, const QString& songKey, bool fromDialog) {
+LookupOutcome StartLookup(MainState& state,
+                          Services& services,
+                          const QString& songKey,
+                          bool fromDialog,
+                          MusicLyricsShown* music) {
   if (const std::optional<QString> path = services.store.FindLyricsFile(songKey))
     return ShowStoredLyrics(state, services, *path, songKey, fromDialog);
+  if (const std::optional<MusicLyrics> lyrics = PlayingMusicLyrics(state, songKey)) {
+    DropLrclibRequest(state, services);
+    if (fromDialog) state.playerSongAtSearch = state.lastPlayerSong;
+    const MusicLyricsShown shown = ShowMusicLyrics(state, services, songKey, *lyrics);
+    if (music) *music = shown;
+    return LookupOutcome::FromMusic;
+  }
   if (!state.onlineModeItem.checked) return LookupOutcome::NothingDone;
   if (fromDialog) state.playerSongAtSearch = state.lastPlayerSong;
   if (state.useLrclibItem.checked && services.lrclib)
