@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 xvfb xauth chromium fonts-dejavu-core ca-certificates
   openbox xdotool xclip x11-utils imagemagick trayer
-  dbus dbus-x11 mpv mpv-mpris sox
+  dbus dbus-x11 mpv mpv-mpris sox libsox-fmt-mp3 libtag1-dev
   clang libclang-rt-14-dev desktop-file-utils
   wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
 )

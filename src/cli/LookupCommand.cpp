@@ -1,5 +1,7 @@
-// cantavo-cli lookup "artist - title" [--online|--offline] [--json]: the
-// window's lookup without a window. The store first; then, in online mode,
+// cantavo-cli lookup "artist - title"|--player mpris [--online|--offline]
+// [--json]: the window's lookup without a window, for the song given or the
+// one the MPRIS player plays now. The store first; then the lyrics that the
+// playing music holds; then, in online mode,
 // LRCLIB when the setting "UseLrclib" allows it, and the results page through
 // the real browser and the walk through the site table, storing lyrics as the
 // window would.
@@ -10,8 +12,11 @@
 #include "core/Services.h"
 #include "extractors/PageFetch.h"
 #include "lookup/LrclibLyrics.h"
+#include "lookup/PlayingTrack.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"
+#include "players/MprisReader.h"
+#include "players/PlayerReaders.h"
 #include "players/SessionMprisBus.h"
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
@@ -34,6 +39,7 @@ constexpr std::chrono::seconds kOverallTimeout{90};
 
 struct LookupArguments {
   QString songKey;
+  bool mprisPlayer = false;    // the song the MPRIS player plays, in place of a key
   std::optional<bool> online;  // as the settings say when not given
   bool json = false;
 };
@@ -41,8 +47,13 @@ struct LookupArguments {
 std::optional<LookupArguments> ParseArguments(const QStringList& args) {
   LookupArguments parsed;
   bool haveKey = false;
-  for (const QString& arg : args) {
-    if (arg == "--online"_L1 || arg == "--offline"_L1) {
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    if (arg == "--player"_L1) {
+      if (haveKey || i + 1 == args.size() || args[i + 1] != "mpris"_L1) return std::nullopt;
+      parsed.mprisPlayer = haveKey = true;
+      ++i;
+    } else if (arg == "--online"_L1 || arg == "--offline"_L1) {
       const bool online = arg == "--online"_L1;
       if (parsed.online && *parsed.online != online) return std::nullopt;
       parsed.online = online;
@@ -55,7 +66,7 @@ std::optional<LookupArguments> ParseArguments(const QStringList& args) {
       haveKey = true;
     }
   }
-  if (parsed.songKey.isEmpty()) return std::nullopt;
+  if (parsed.songKey.isEmpty() && !parsed.mprisPlayer) return std::nullopt;
   return parsed;
 }
 
@@ -144,10 +155,11 @@ Outcome AwaitResultsPage(MainState& state, Services& services, WebBrowser& brows
   return *outcome;
 }
 
-// Who gave the lyrics shown: "store", "lrclib" or "web"; "" when none did.
+// Who gave the lyrics shown: "store", "player", "sidecar", "tags", "lrclib"
+// or "web"; "" when none did.
 struct Answerer {
   QString name;
-  QString lrclibAddress;      // the LRCLIB request that answered
+  QString source;             // the music's file, or the LRCLIB request, that answered
   bool syncedStored = false;  // LRCLIB's synced lyrics stored beside the lyrics file
 };
 
@@ -164,7 +176,7 @@ std::optional<LrclibEnd> AwaitLrclibAnswer(MainState& state,
     if (answer.outcome == LrclibAnswer::Outcome::Failed)
       CliErr() << "cantavo-cli lookup: LRCLIB did not answer (" << answer.reason << "); searching the web"
                << Qt::endl;
-    answerer.lrclibAddress = answer.address;
+    answerer.source = answer.address;
     loop.quit();
   });
   QTimer::singleShot(kOverallTimeout, &loop, &QEventLoop::quit);
@@ -194,7 +206,20 @@ Outcome AwaitLyrics(MainState& state,
   return outcome;
 }
 
+QString OriginName(MusicLyrics::Origin origin) {
+  switch (origin) {
+    case MusicLyrics::Origin::Player:
+      return u"player"_s;
+    case MusicLyrics::Origin::Sidecar:
+      return u"sidecar"_s;
+    case MusicLyrics::Origin::Tags:
+      return u"tags"_s;
+  }
+  return {};
+}
+
 void Print(const LookupArguments& args,
+           const QString& songKey,
            Outcome outcome,
            const MainState& state,
            const Answerer& answerer,
@@ -204,14 +229,14 @@ void Print(const LookupArguments& args,
     WriteCliText(text.isEmpty() || text.endsWith(u'\n') ? text : text + u'\n');
     return;
   }
-  QJsonObject object{{u"key"_s, args.songKey}, {u"outcome"_s, OutcomeName(outcome)}};
+  QJsonObject object{{u"key"_s, songKey}, {u"outcome"_s, OutcomeName(outcome)}};
   if (!answerer.name.isEmpty()) {
     object.insert(u"answered"_s, answerer.name);
     object.insert(u"synced_stored"_s, answerer.syncedStored);
   }
-  if (answerer.name == "lrclib"_L1) {
-    object.insert(u"source"_s, answerer.lrclibAddress);
-  } else if (outcome == Outcome::Found) {
+  if (!answerer.source.isEmpty()) {
+    object.insert(u"source"_s, answerer.source);
+  } else if (outcome == Outcome::Found && answerer.name == "web"_L1) {
     object.insert(u"source"_s, state.resultLinks.selectedLink());
     object.insert(u"site"_s, state.triedSiteKey);
   }
@@ -223,8 +248,8 @@ void Print(const LookupArguments& args,
 int RunLookup(const QStringList& rawArgs) {
   const std::optional<LookupArguments> args = ParseArguments(rawArgs);
   if (!args) {
-    CliErr() << "cantavo-cli lookup: give one song key \"artist - title\", and at most one of --online and "
-                "--offline, and --json"
+    CliErr() << "cantavo-cli lookup: give one song key \"artist - title\" or --player mpris, and at most one "
+                "of --online and --offline, and --json"
              << Qt::endl;
     return kExitUsage;
   }
@@ -243,15 +268,31 @@ int RunLookup(const QStringList& rawArgs) {
   MainState state;
   RestoreLookupSwitches(state, settings);
   if (args->online) state.onlineModeItem.checked = *args->online;
+  QString songKey = args->songKey;
+  if (args->mprisPlayer) {
+    // Read as the window's poll reads it, details and all.
+    const MprisSong song = ReadMprisSong(services.mpris);
+    if (song.SongKey == QLatin1StringView(kWindowNotFound)) {
+      CliErr() << "cantavo-cli lookup: no MPRIS player is playing a song" << Qt::endl;
+      return kExitNegative;
+    }
+    songKey = state.lastPlayerSong = song.SongKey;
+    state.playingTrack = PlayingTrackOf(song);
+  }
 
   // The results page and the walk over its links share the one limit.
   fetcher.Cancellation().SetDeadline(std::chrono::steady_clock::now() + kOverallTimeout);
   Outcome outcome = Outcome::NothingDone;
   Answerer answerer;
-  switch (StartLookup(state, services, args->songKey, false)) {
+  MusicLyricsShown music;
+  switch (StartLookup(state, services, songKey, false, &music)) {
     case LookupOutcome::FromStore:
       outcome = Outcome::Stored;
       answerer.name = u"store"_s;
+      break;
+    case LookupOutcome::FromMusic:
+      outcome = Outcome::Found;
+      answerer = {OriginName(music.origin), music.source, music.syncedStored};
       break;
     case LookupOutcome::SearchSent:
       outcome = AwaitLyrics(state, services, browser, lrclib, answerer);
@@ -259,20 +300,22 @@ int RunLookup(const QStringList& rawArgs) {
     case LookupOutcome::NothingDone:
       // A stored file that could not be read says so in the view instead.
       if (state.lyricsView.text.isEmpty())
-        CliErr() << "cantavo-cli lookup: no stored lyrics for " << args->songKey << ", and online mode is off"
+        CliErr() << "cantavo-cli lookup: no stored lyrics for " << songKey << ", and online mode is off"
                  << Qt::endl;
       break;
   }
   // A failed save leaves the outcome as it was: the lyrics were found and are shown.
   const bool saved = ReportMessages(messages.shown);
-  Print(*args, outcome, state, answerer, saved);
+  Print(*args, songKey, outcome, state, answerer, saved);
   return outcome == Outcome::Stored || outcome == Outcome::Found ? kExitOk : kExitNegative;
 }
 
 const CliCommandRegistration registration({
     "lookup",
-    "\"artist - title\" [--online|--offline] [--json]",
-    "show the song's lyrics from the store, else find them on the web and store them, as the window does",
+    "\"artist - title\"|--player mpris [--online|--offline] [--json]",
+    "show the song's lyrics (or those of the song the MPRIS player plays) from the store, else from the "
+    "music "
+    "itself or the web, storing them, as the window does",
     RunLookup,
 });
 

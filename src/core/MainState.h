@@ -43,6 +43,12 @@ struct PlayingTrackDetails {
   QString songKey;
   QString album;
   qint64 lengthMicroseconds = 0;  // 0 when the player does not say
+  // The key's two halves as the player named them: an artist or a title may
+  // hold " - " itself.
+  QString artist{};
+  QString title{};
+  QString url{};         // xesam:url: where the music is
+  QString lyricsText{};  // xesam:asText: the lyrics the player publishes with the track
 };
 
 // A result walk that has reached an entry whose page is still on its way: it

@@ -4,26 +4,10 @@
 #include "core/MessageBox.h"
 #include "core/ProperCase.h"
 #include "core/Services.h"
+#include "lookup/FoundLyricsStore.h"
 #include "lookup/StartLookup.h"
 #include "sources/LrclibLookup.h"
 #include "store/LyricsStore.h"
-#include "store/SyncedLyricsFile.h"
-
-namespace {
-using namespace Qt::Literals::StringLiterals;
-
-// The synced lyrics beside the song's lyrics file, once that one is stored.
-bool StoreSyncedLyrics(Services& services, const QString& songKey, const QString& lrcText) {
-  const std::optional<QString> lyricsFile = services.store.FindLyricsFile(songKey);
-  if (!lyricsFile) return false;
-  if (const std::optional<StoreFailure> failure = WriteSyncedLyrics(*lyricsFile, lrcText)) {
-    services.messages.ShowSaveFailure(*failure);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 LrclibEnd OnLrclibAnswer(MainState& state, Services& services, const LrclibAnswer& answer) {
   // Waiting for this answer means: this song is current and nothing has set

@@ -2,6 +2,7 @@
 
 #include "core/MainState.h"
 #include "core/Services.h"
+#include "lookup/PlayingTrack.h"
 #include "lookup/StartLookup.h"
 #include "players/MprisBus.h"
 #include "players/MprisReader.h"
@@ -18,13 +19,11 @@ void ReadWindowPlayer(MainState& state, const QString& songKey) {
   state.playingTrack = {};
 }
 
-// The MPRIS reader also tells the album and the length, kept for the key it read.
+// The MPRIS reader also tells the artist, title, album and length, kept for the key it read.
 void ReadMprisPlayer(MainState& state, MprisBus& bus, const QList<MprisPlayer>& players) {
   const MprisSong song = ReadMprisSong(bus, players);
   state.lastPlayerSong = song.SongKey;
-  state.playingTrack = {};
-  if (song.SongKey != QLatin1StringView(kWindowNotFound))
-    state.playingTrack = {song.SongKey, song.Album, song.LengthMicroseconds};
+  state.playingTrack = PlayingTrackOf(song);
 }
 
 using MprisRead = std::function<QList<MprisPlayer>()>;

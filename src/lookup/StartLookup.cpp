@@ -71,6 +71,9 @@ LrclibQuery LrclibQueryFor(const MainState& state, const Services& services, con
   if (query.baseAddress.trimmed().isEmpty()) query.baseAddress = Settings::LrclibAddress.fallback;
   query.songKey = songKey;
   if (state.playingTrack.songKey == songKey) {
+    const PlayingTrackDetails& track = state.playingTrack;
+    if (!track.artist.isEmpty() && !track.title.isEmpty())
+      query.song = SongKeyParts{track.artist, track.title};
     query.album = state.playingTrack.album;
     query.durationSeconds = LrclibDurationSeconds(state.playingTrack.lengthMicroseconds);
   }
@@ -93,11 +96,22 @@ QString SearchText(const QString& songKey) {
   return text + QStringLiteral(" lyrics");
 }
 
-LookupOutcome StartLookup(MainState& state, Services& services, const QString& songKey, bool fromDialog) {
+LookupOutcome StartLookup(MainState& state,
+                          Services& services,
+                          const QString& songKey,
+                          bool fromDialog,
+                          MusicLyricsShown* music) {
   // A new song leaves the walk for the old one behind, and its downloads.
   StopWalk(state, services);
   if (const std::optional<QString> path = services.store.FindLyricsFile(songKey))
     return ShowStoredLyrics(state, services, *path, songKey, fromDialog);
+  if (const std::optional<MusicLyrics> lyrics = PlayingMusicLyrics(state, songKey)) {
+    DropLrclibRequest(state, services);
+    if (fromDialog) state.playerSongAtSearch = state.lastPlayerSong;
+    const MusicLyricsShown shown = ShowMusicLyrics(state, services, songKey, *lyrics);
+    if (music) *music = shown;
+    return LookupOutcome::FromMusic;
+  }
   if (!state.onlineModeItem.checked) return LookupOutcome::NothingDone;
   if (fromDialog) state.playerSongAtSearch = state.lastPlayerSong;
   if (state.useLrclibItem.checked && services.lrclib)

@@ -18,6 +18,7 @@ struct MprisPlayer {
   qint64 lengthMicroseconds = 0;  // mpris:length; 0 when the player does not say
   QString url{};                  // xesam:url
   QString streamTitle{};          // vlc:nowplaying or cmus:stream_title: what a radio station plays now
+  QString lyricsText{};           // xesam:asText: the track's lyrics, which some players publish
 };
 
 class MprisBus {

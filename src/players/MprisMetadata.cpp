@@ -129,5 +129,6 @@ MprisSong MprisSongOf(const MprisPlayer& player) {
   answer.Album = player.album;
   answer.LengthMicroseconds = stream ? 0 : player.lengthMicroseconds;
   answer.Url = player.url;
+  answer.LyricsText = player.lyricsText;
   return answer;
 }

@@ -19,6 +19,7 @@ struct MprisSong {
   // not the song's.
   qint64 LengthMicroseconds = 0;
   QString Url;
+  QString LyricsText;  // what the player publishes as the track's lyrics
 };
 
 // The song that the player's metadata names: "artist - title" when it names

@@ -83,6 +83,7 @@ void FillFromProperties(MprisPlayer& player, const QVariantMap& properties) {
   player.album = ToText(metadata.value(QStringLiteral("xesam:album")));
   player.lengthMicroseconds = ToLength(metadata.value(QStringLiteral("mpris:length")));
   player.url = ToText(metadata.value(QStringLiteral("xesam:url")));
+  player.lyricsText = ToText(metadata.value(QStringLiteral("xesam:asText")));
   player.streamTitle = ToText(metadata.value(QStringLiteral("vlc:nowplaying")));
   if (player.streamTitle.isEmpty())
     player.streamTitle = ToText(metadata.value(QStringLiteral("cmus:stream_title")));

@@ -64,7 +64,7 @@ QByteArray LrclibClientHeader() {
 }
 
 LrclibAnswer LookUpLrclib(const Downloader& downloader, const LrclibQuery& query, const CancelToken* cancel) {
-  const std::optional<SongKeyParts> song = SplitSongKey(query.songKey);
+  const std::optional<SongKeyParts> song = query.song ? query.song : SplitSongKey(query.songKey);
   if (!song) return FromSearch(query, downloader, LrclibTextSearchAddress(query), cancel, std::nullopt);
 
   const QString address = LrclibGetAddress(query, *song);

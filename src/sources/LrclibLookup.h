@@ -30,11 +30,11 @@ DownloadLimits LrclibDownloadLimits();
 // address of its own.
 QByteArray LrclibClientHeader();
 
-// Asks the database for the song of `query`. A key with artist and title goes
-// to /get (the database's own matching), and on its 404 to /search, whose
-// first result naming both our artist and our title counts; a key without
-// " - " goes to /search?q=. Any answer that is not the JSON expected is
-// NotFound; nothing here throws.
+// Asks the database for the song of `query`. A song with artist and title (the
+// query's own, else the key's two halves) goes to /get (the database's own
+// matching), and on its 404 to /search, whose first result naming both our
+// artist and our title counts; a key without " - " goes to /search?q=. Any answer that is not the JSON
+// expected is NotFound; nothing here throws.
 LrclibAnswer LookUpLrclib(const Downloader& downloader,
                           const LrclibQuery& query,
                           const CancelToken* cancel = nullptr);

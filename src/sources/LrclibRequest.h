@@ -6,13 +6,15 @@
 #include <QString>
 #include <optional>
 
-// What one lookup asks for. The album and the length go with it only when the
-// player reported them for this very song.
+// What one lookup asks for. The artist and title, the album and the length go
+// with it only when the player reported them for this very song.
 struct LrclibQuery {
   QString baseAddress;  // e.g. "https://lrclib.net/api"
   QString songKey;
   QString album;               // "" when not known
   qint64 durationSeconds = 0;  // 0 when not known
+  // As the player named them; else the key is split (SplitSongKey).
+  std::optional<SongKeyParts> song{};
 };
 
 // The key split at its first " - " into artist and title, both trimmed;

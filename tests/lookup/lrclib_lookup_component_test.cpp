@@ -200,6 +200,27 @@ TEST_F(LrclibRoadTest, AlbumAndLengthGoOnlyWithTheSongThePlayerIsPlaying) {
   EXPECT_EQ(ends, (QList{LrclibEnd::Shown, LrclibEnd::Shown}));
 }
 
+// The key splits at its first " - ", which is inside this artist's name.
+TEST_F(LrclibRoadTest, TheArtistAndTitleGoAsThePlayerNamedThem) {
+  state.mprisItem.checked = true;
+  real.mpris.players = {
+      {u"org.mpris.MediaPlayer2.fake"_s, u":1.7"_s, u"Playing"_s, {u"Earth - Wind"_s}, u"Fire"_s}};
+  PollPlayer(state, services);
+  ASSERT_EQ(state.currentSongKey, u"Earth - Wind - Fire"_s);
+  ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !real.browser.Busy(); }));
+  EXPECT_EQ(Targets(LrclibRequests(web)),
+            (QStringList{u"/api/get?artist_name=Earth%20-%20Wind&track_name=Fire"_s,
+                         u"/api/search?track_name=Fire&artist_name=Earth%20-%20Wind"_s}));
+
+  // The same key typed in the dialog once the player has stopped names no artist apart.
+  real.mpris.players.clear();
+  PollPlayer(state, services);
+  ASSERT_EQ(StartLookup(state, services, u"Earth - Wind - Fire"_s, true), LookupOutcome::SearchSent);
+  ASSERT_TRUE(SpinUntil([&] { return !lrclib.Pending() && !real.browser.Busy(); }));
+  EXPECT_EQ(Targets(LrclibRequests(web)).value(2),
+            u"/api/get?artist_name=Earth&track_name=Wind%20-%20Fire"_s);
+}
+
 TEST_F(LrclibRoadTest, FoundOnlyBySearchTakesTheResultNamingArtistAndTitle) {
   LookUp(kSearchOnly);
 

@@ -328,6 +328,8 @@ TEST(PollPlayer, ReadsTheBusPlayerAfterTheWindowPlayers) {
       EXPECT_EQ(t.browser.navigated.size(), c.expectLookup ? 1 : 0);
       if (c.expectTrack) {
         EXPECT_EQ(state.playingTrack.songKey, "Cedar Ash - Winter Ledger");
+        EXPECT_EQ(state.playingTrack.artist, "Cedar Ash");
+        EXPECT_EQ(state.playingTrack.title, "Winter Ledger");
         EXPECT_EQ(state.playingTrack.album, "Smoke");
         EXPECT_EQ(state.playingTrack.lengthMicroseconds, 215000000);
       } else if (c.busy) {

@@ -56,6 +56,7 @@ struct OutcomeCase {
   bool online;
   bool fromDialog;
   LookupOutcome outcome;
+  bool playerLyrics = false;  // the MPRIS player plays the key's song and publishes its lyrics
 };
 
 class StartLookupOutcomeTest : public StartLookupTest, public ::testing::WithParamInterface<OutcomeCase> {};
@@ -67,6 +68,7 @@ TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
   MainState state = ShowingAnotherSong();
   state.onlineModeItem.checked = c.online;
   const QString key = QStringLiteral("Metallica - one");
+  if (c.playerLyrics) state.playingTrack = {key, {}, 0, {}, {}, {}, QStringLiteral("Player\nlyrics\n")};
 
   MainState expected = state;
   switch (c.outcome) {
@@ -74,6 +76,11 @@ TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
       expected.lyricsView.text = QStringLiteral("Stored\r\nlyrics\r\n");
       expected.caption =
           c.fromDialog ? QStringLiteral("Cantavo: Metallica - One") : QStringLiteral("Metallica - One");
+      expected.currentSongKey = key;
+      break;
+    case LookupOutcome::FromMusic:
+      expected.lyricsView.text = QStringLiteral("Player\r\nlyrics");
+      expected.caption = QStringLiteral("Metallica - One");
       expected.currentSongKey = key;
       break;
     case LookupOutcome::SearchSent:
@@ -94,6 +101,11 @@ TEST_P(StartLookupOutcomeTest, ChangesExactlyWhatEachCallerAndOutcomeChange) {
                                     : QStringList{};
   EXPECT_EQ(t.browser.navigated, navigated);
   EXPECT_TRUE(t.messages.shown.isEmpty());
+  if (c.outcome == LookupOutcome::FromMusic) {
+    QFile stored(t.lyricsFolder + QStringLiteral("/Metallica - one.mll"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), "Player\r\nlyrics\r\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"SearchFromPoll", false, true, false, LookupOutcome::SearchSent},
                       OutcomeCase{"SearchFromDialog", false, true, true, LookupOutcome::SearchSent},
                       OutcomeCase{"OfflineFromPoll", false, false, false, LookupOutcome::NothingDone},
-                      OutcomeCase{"OfflineFromDialog", false, false, true, LookupOutcome::NothingDone}),
+                      OutcomeCase{"OfflineFromDialog", false, false, true, LookupOutcome::NothingDone},
+                      OutcomeCase{"StoredBeforeThePlayers", true, true, false, LookupOutcome::FromStore,
+                                  true},
+                      OutcomeCase{"ThePlayersOffline", false, false, false, LookupOutcome::FromMusic, true},
+                      OutcomeCase{"ThePlayersFromDialog", false, true, true, LookupOutcome::FromMusic, true}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 struct SearchCase {

@@ -12,11 +12,14 @@
 #include "support/FakeMprisPlayer.h"
 #include "support/FixtureWeb.h"
 #include "support/MpvPlayer.h"
+#include "support/MusicFiles.h"
+#include "support/ScopedEnv.h"
 #include "support/SessionBus.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -436,6 +439,88 @@ TEST_F(MprisOnBus, NoBusMeansNoPlayer) {
     EXPECT_EQ(answer.value(u"songKey").toString(), kNotFound);
     EXPECT_EQ(answer.value(u"busName").toString(), "");
   }
+}
+
+// The lyrics the music holds, looked up for what the player plays now, with
+// online mode on and nothing asked of the web.
+TEST_F(MprisOnBus, TheCompanionToolLooksUpTheLyricsThatThePlayingMusicHolds) {
+  const QString web = dir_.filePath(QStringLiteral("web-log"));
+  FixtureWeb server(QStringLiteral(CANTAVO_FIXTURES_DIR "/web"), web);
+  const ScopedProxy proxy(server.ProxyUrl());
+  const ScopedEnv data("XDG_DATA_HOME", dir_.filePath(QStringLiteral("data")).toLocal8Bit());
+  const ScopedEnv config("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toLocal8Bit());
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("config/Cantavo"))));
+  {
+    QFile settings(dir_.filePath(QStringLiteral("config/Cantavo/Cantavo.conf")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Settings]\nSearchHost=search.cantavo.test\nLrclibAddress=" +
+                   server.UrlFor(QStringLiteral("lrclib.test"), QStringLiteral("/api")).toUtf8() +
+                   "\nUseLrclib=True\n");
+  }
+  const QString lyricsFolder = dir_.filePath(QStringLiteral("data/Cantavo/lyrics/"));
+  const QString lrc = QStringLiteral("[00:00.50]Ash on the ledger\n[00:01.50]Snow on the cedar");
+
+  const QString flac = dir_.filePath(QStringLiteral("flac.flac"));
+  ASSERT_TRUE(MakeMusic(flac, QStringLiteral("Flac Artist"), QStringLiteral("Flac Song")));
+  ASSERT_TRUE(AddLyricsTag(flac, LyricsTag::VorbisLyrics, QStringLiteral("Lyrics in FLAC")));
+  const QString mp3 = dir_.filePath(QStringLiteral("mp3.mp3"));
+  ASSERT_TRUE(MakeMusic(mp3, QStringLiteral("Mp3 Artist"), QStringLiteral("Mp3 Song")));
+  ASSERT_TRUE(AddLyricsTag(mp3, LyricsTag::Uslt, QStringLiteral("Lyrics in USLT")));
+  const QString beside = dir_.filePath(QStringLiteral("beside.ogg"));
+  ASSERT_TRUE(MakeMusic(beside, QStringLiteral("Ogg Artist"), QStringLiteral("Ogg Song")));
+  {
+    QFile file(dir_.filePath(QStringLiteral("beside.lrc")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lrc.toUtf8());
+  }
+
+  struct Case {
+    QString music;  // played by mpv; "" for the fake player
+    QString key, answered, text;
+    bool synced;
+  };
+  const Case cases[] = {
+      {flac, "Flac Artist - Flac Song", "tags", "Lyrics in FLAC", false},
+      {mp3, "Mp3 Artist - Mp3 Song", "tags", "Lyrics in USLT", false},
+      {beside, "Ogg Artist - Ogg Song", "sidecar", "Ash on the ledger\r\nSnow on the cedar", true},
+      {{}, "Fake Artist - Fake Song", "player", "Ash on the ledger\r\nSnow on the cedar", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    std::unique_ptr<MpvPlayer> mpv;
+    std::unique_ptr<FakeMprisPlayer> fake;
+    if (c.music.isEmpty()) {
+      fake = std::make_unique<FakeMprisPlayer>(
+          BusName("fake"), FakeMprisPlayer::Playing({{"xesam:artist", QJsonArray{"Fake Artist"}},
+                                                     {"xesam:title", "Fake Song"},
+                                                     {"xesam:asText", lrc}}));
+      ASSERT_TRUE(fake->Ready());
+    } else {
+      mpv = Start(c.music);
+    }
+    const CliLookupRun run = RunCliLookup({QStringLiteral("--player"), QStringLiteral("mpris"),
+                                           QStringLiteral("--online"), QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.json.value(u"key").toString(), c.key);
+    EXPECT_EQ(run.json.value(u"outcome").toString(), "found");
+    EXPECT_EQ(run.json.value(u"answered").toString(), c.answered);
+    EXPECT_EQ(run.json.value(u"synced_stored").toBool(), c.synced);
+    EXPECT_EQ(run.json.value(u"text").toString(), c.text);
+    QFile stored(lyricsFolder + c.key + QStringLiteral(".mll"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(stored.readAll()), c.text + QStringLiteral("\r\n"));
+    EXPECT_EQ(QFile::exists(lyricsFolder + c.key + QStringLiteral(".lrc")), c.synced);
+
+    // Stored, so the song is not read again.
+    const CliLookupRun again = RunCliLookup({QStringLiteral("--player"), QStringLiteral("mpris"),
+                                             QStringLiteral("--offline"), QStringLiteral("--json")});
+    EXPECT_EQ(again.json.value(u"answered").toString(), "store");
+  }
+  EXPECT_EQ(server.RequestLog(), "");
+
+  const CliLookupRun nobody =
+      RunCliLookup({QStringLiteral("--player"), QStringLiteral("mpris"), QStringLiteral("--json")});
+  EXPECT_EQ(nobody.exitCode, 1);
 }
 
 }  // namespace
