@@ -57,7 +57,9 @@ void SettingsStore::SaveSetting(const QString& key, const QString& text) {
   // The program may be ended without warning (killed, logged out): the value
   // goes to disk now, not whenever QSettings would get round to it.
   settings.sync();
-  // The store is trusted to work, and no caller asks; a failed write leaves a trace.
-  if (settings.status() != QSettings::NoError)
-    qCDebug(lcStore) << "writing" << key << "to" << filePath_ << "failed, status" << settings.status();
+  if (settings.status() == QSettings::NoError) return;
+  qCDebug(lcStore) << "writing" << key << "to" << filePath_ << "failed, status" << settings.status();
+  if (writeFailureReported_ || !writeFailed_) return;
+  writeFailureReported_ = true;
+  writeFailed_(filePath_);
 }
