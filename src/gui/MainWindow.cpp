@@ -67,9 +67,14 @@ MainWindow::MainWindow(DesktopServices& services)
 void MainWindow::createWindowFrame() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // The light grey behind the view on a light palette; a dark palette keeps
+  // its own window colour, so that text drawn on it in the palette's light
+  // text colour stays readable.
   QPalette background = palette();
-  background.setColor(QPalette::Window, QColor(224, 224, 224));
-  setPalette(background);
+  if (background.color(QPalette::Window).lightness() >= 128) {
+    background.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(background);
+  }
   setAutoFillBackground(true);
   resize(kInitialClientSize);
 }
