@@ -10,7 +10,7 @@ packages=(
   python3 xvfb xauth chromium fonts-dejavu-core ca-certificates
   openbox xdotool xclip x11-utils imagemagick trayer
   dbus dbus-x11 mpv mpv-mpris sox libsox-fmt-mp3 libtag1-dev
-  clang libclang-rt-14-dev desktop-file-utils
+  clang libclang-rt-14-dev desktop-file-utils appstream qt6-gtk-platformtheme
   wine wine64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
 )
 

@@ -39,4 +39,6 @@ public:
   virtual void HoldLyricsView(bool held) = 0;
 
   virtual void HideWindow() = 0;
+  // Shows a hidden window again, in its normal state and in front; a shown window stays as it is.
+  virtual void ShowHiddenWindow() = 0;
 };

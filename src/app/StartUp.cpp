@@ -14,11 +14,25 @@
 #include <QDir>
 #include <QFileInfo>
 
-#ifndef CANTAVO_PROJECT_WEB_ADDRESS
-#error "CANTAVO_PROJECT_WEB_ADDRESS is set by the build"
+#include <QCoreApplication>
+#include <QUrl>
+
+#if !defined(CANTAVO_PROJECT_WEB_ADDRESS) || !defined(CANTAVO_INSTALLED_README) || \
+    !defined(CANTAVO_SOURCE_README)
+#error "CANTAVO_PROJECT_WEB_ADDRESS, CANTAVO_INSTALLED_README and CANTAVO_SOURCE_README are set by the build"
 #endif
 
-QString ProjectWebAddress() { return QStringLiteral(CANTAVO_PROJECT_WEB_ADDRESS); }
+QString ReadmeAddress(const QString& programFolder) {
+  const QString installed = QDir::cleanPath(programFolder + u'/' + QStringLiteral(CANTAVO_INSTALLED_README));
+  const QString source = QStringLiteral(CANTAVO_SOURCE_README);
+  const bool onlySource = !QFileInfo::exists(installed) && QFileInfo::exists(source);
+  return QUrl::fromLocalFile(onlySource ? source : installed).toString();
+}
+
+QString ProjectWebAddress() {
+  const QString configured = QStringLiteral(CANTAVO_PROJECT_WEB_ADDRESS);
+  return configured.isEmpty() ? ReadmeAddress(QCoreApplication::applicationDirPath()) : configured;
+}
 
 QString FirstRunMessage() {
   return QStringLiteral(

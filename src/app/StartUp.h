@@ -8,9 +8,15 @@ struct Services;
 class SettingsStore;
 class ShellWindow;
 
-// Where the first-run and help texts send users for more; set by the build
-// (the CMake cache variable CANTAVO_PROJECT_WEB_ADDRESS).
+// Where the first-run and help texts send users for more: the address a
+// packager set (the CMake cache variable CANTAVO_PROJECT_WEB_ADDRESS), else
+// the README of the running program.
 QString ProjectWebAddress();
+
+// The README of a program in `programFolder`, as a file address: the one
+// installed beside the program's prefix, else the source tree's when only that
+// one is there (a program run from its build folder).
+QString ReadmeAddress(const QString& programFolder);
 
 QString FirstRunMessage();
 

@@ -17,6 +17,16 @@ void OnResized(bool minimized, ShellWindow& window) {
   if (minimized && window.TrayIconExists()) window.HideWindow();
 }
 
+void OnTrayAvailabilityChanged(bool available, ShellWindow& window) {
+  if (available == window.TrayIconExists()) return;
+  if (available) {
+    window.AddTrayIcon();
+    return;
+  }
+  window.RemoveTrayIcon();
+  window.ShowHiddenWindow();
+}
+
 void OnCloseRequested(ShellWindow& window) {
   if (window.TrayIconExists()) window.RemoveTrayIcon();
 }

@@ -18,6 +18,11 @@ void OnLyricsViewMouseDown(MainState& state, MouseButton button, ShellWindow& wi
 // bar. The lyrics view fills the client area by the window's own layout.
 void OnResized(bool minimized, ShellWindow& window);
 
+// OnTrayAvailabilityChanged: a notification area that goes takes the icon
+// with it, and a window hidden in it comes back, as it has no other way back;
+// one that comes later gets the icon.
+void OnTrayAvailabilityChanged(bool available, ShellWindow& window);
+
 // OnCloseRequested: the tray icon goes. The close is never refused.
 void OnCloseRequested(ShellWindow& window);
 // OnShutDown: the outer frame's top, left, width and height, in twips, in that order.

@@ -24,6 +24,11 @@ DesktopServices::DesktopServices()
       fetcher(downloader),
       messages(nullptr),
       windows(MakeWindowTitles()),
-      services{store, settings, browser, fetcher, messages, *windows, DesktopMprisBus(), &lrclib} {}
+      services{store, settings, browser, fetcher, messages, *windows, DesktopMprisBus(), &lrclib} {
+  settings.SetWriteFailureHandler([this](const QString& filePath) {
+    messages.Show(QStringLiteral("Cantavo cannot save its settings to ") + filePath +
+                  QStringLiteral(".\r\nYour choices last only until Cantavo ends."));
+  });
+}
 
 DesktopServices::~DesktopServices() = default;

@@ -3,6 +3,7 @@
 #include "app/OptionsMenu.h"
 #include "app/OptionsMenuRows.h"
 #include "app/WindowEvents.h"
+#include "app/WindowKeys.h"
 #include "gui/DesktopServices.h"
 #include "gui/SearchDialog.h"
 #include "gui/Twips.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -46,6 +48,9 @@ MainWindow::MainWindow(DesktopServices& services)
                    SyncTimer();
                  },
                  [this] { QTimer::singleShot(0, this, [this] { handlers_.RunNextHeldBack(); }); }}),
+      trayWatch_([this](bool available) {
+        handlers_.Deliver([this, available] { OnTrayAvailabilityChanged(available, *this); });
+      }),
       frame_(*this, QRect(QPoint(0, 0), kInitialClientSize)) {
   desktop_.messages.SetOwner(this);
   createWindowFrame();
@@ -64,9 +69,14 @@ MainWindow::MainWindow(DesktopServices& services)
 void MainWindow::createWindowFrame() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // The light grey behind the view on a light palette; a dark palette keeps
+  // its own window colour, so that text drawn on it in the palette's light
+  // text colour stays readable.
   QPalette background = palette();
-  background.setColor(QPalette::Window, QColor(224, 224, 224));
-  setPalette(background);
+  if (background.color(QPalette::Window).lightness() >= 128) {
+    background.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(background);
+  }
   setAutoFillBackground(true);
   resize(kInitialClientSize);
 }
@@ -83,6 +93,7 @@ void MainWindow::createLyricsView() {
   lyricsView_->document()->setDocumentMargin(8);  // the text not right against the frame
   lyricsView_->setContextMenuPolicy(Qt::PreventContextMenu);
   lyricsView_->viewport()->installEventFilter(this);
+  lyricsView_->installEventFilter(this);
   // Every edit flows into the state at once, so that every handler reads it.
   connect(lyricsView_, &QPlainTextEdit::textChanged, this, [this] {
     state_.lyricsView.text = lyricsView_->toPlainText().replace(u'\n', "\r\n"_L1);
@@ -214,6 +225,13 @@ void MainWindow::OnLyricsViewDoubleClicked() { OpenSearchDialog(); }
 void MainWindow::OnSearchLyricsClicked() { OpenSearchDialog(); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lyricsView_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (const std::optional<KeyCommand> command = KeyCommandOf(key->key(), key->modifiers())) {
+      RunKeyCommand(*command);
+      return true;
+    }
+  }
   if (watched == lyricsView_->viewport() &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     auto* mouse = static_cast<QMouseEvent*>(event);
@@ -228,6 +246,26 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       handlers_.Run([this] { OnLyricsViewDoubleClicked(); });
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::RunKeyCommand(KeyCommand command) {
+  switch (command) {
+    case KeyCommand::OptionsMenu: {
+      // At the text cursor, or at the view's corner when the cursor is scrolled out of sight; the
+      // menu opens as the right press opens it.
+      const QWidget* viewport = lyricsView_->viewport();
+      const QPoint cursor = lyricsView_->cursorRect().bottomLeft();
+      menuPosition_ = viewport->mapToGlobal(viewport->rect().contains(cursor) ? cursor : QPoint(0, 0));
+      handlers_.Run([this] { OnLyricsViewMouseDown(state_, MouseButton::Right, *this); });
+      break;
+    }
+    case KeyCommand::SearchLyrics:
+      handlers_.Run([this] { OpenSearchDialog(); });
+      break;
+    case KeyCommand::Help:
+      handlers_.Run([this] { OnHelpClicked(*this); });
+      break;
+  }
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -398,3 +436,7 @@ void MainWindow::HoldLyricsView(bool held) {
 }
 
 void MainWindow::HideWindow() { hide(); }
+
+void MainWindow::ShowHiddenWindow() {
+  if (isHidden()) ComeForward();
+}

@@ -8,6 +8,7 @@
 #include "app/SearchDialogOpener.h"
 #include "app/ShellWindow.h"
 #include "app/StartUp.h"
+#include "app/WindowKeys.h"
 #include "core/MainState.h"
 #include "gui/SingleInstance.h"
 #include "gui/TrayIcon.h"
@@ -64,6 +65,7 @@ private:
   void PopupOptionsMenu() override;
   void HoldLyricsView(bool held) override;
   void HideWindow() override;
+  void ShowHiddenWindow() override;
 
   // SearchDialogWindow
   void LeaveTopmostBand() override;
@@ -85,6 +87,7 @@ private:
   void OpenSearchDialog();
   void OnLyricsViewDoubleClicked();
   void OnSearchLyricsClicked();
+  void RunKeyCommand(KeyCommand command);
 
   void ShowState();
   void SyncTimer();
@@ -105,6 +108,7 @@ private:
   QTimer pollTimer_;
   bool tickHeldBack_ = false;
   std::unique_ptr<TrayIcon> trayIcon_;
+  TrayWatch trayWatch_;
   bool viewHadFocus_ = false;
   FrameFitter frame_;
 };

@@ -1,5 +1,6 @@
 #include "gui/QtMessageBox.h"
 
+#include "gui/GuiLog.h"
 #include "store/StoreFailure.h"
 
 #include <QWidget>
@@ -20,6 +21,7 @@ void QtMessageBox::Run(QMessageBox::Icon icon, const QString& title, const QStri
   QWidget* parent = owner_ && owner_->isVisible() ? owner_ : nullptr;
   QString shown = text;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  qCDebug(lcGui).noquote() << "message box" << title << "|" << shown;
   QMessageBox box(icon, title, shown, QMessageBox::Ok, parent);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);

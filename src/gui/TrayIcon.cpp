@@ -29,6 +29,18 @@ void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     window_.OnTrayIconDoubleClicked();
 }
 
+TrayWatch::TrayWatch(std::function<void(bool available)> changed)
+    : changed_(std::move(changed)), available_(QSystemTrayIcon::isSystemTrayAvailable()) {
+  timer_.setInterval(2000);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    const bool available = QSystemTrayIcon::isSystemTrayAvailable();
+    if (available == available_) return;
+    available_ = available;
+    changed_(available);
+  });
+  timer_.start();
+}
+
 std::unique_ptr<TrayIcon> AddTrayIcon(const QIcon& icon, TrayWindow& window) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
   return std::make_unique<TrayIcon>(icon, window);

@@ -2,6 +2,8 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 // What the icon's events do; the main window holds these handlers.
@@ -34,6 +36,21 @@ private:
   // A StatusNotifierItem host reports a click as an activation, and never a
   // double click; an XEmbed tray reports a single click the same way.
   bool activationIsDoubleClick_;
+};
+
+// Watches whether the desktop has a notification area, as trays come and go
+// (a panel restarted, a session whose tray starts late): `changed` is called
+// with the news. A look costs nothing while a tray is there, and one
+// round trip to the X server while none is.
+class TrayWatch : public QObject {
+  Q_OBJECT
+public:
+  explicit TrayWatch(std::function<void(bool available)> changed);
+
+private:
+  std::function<void(bool)> changed_;
+  bool available_;
+  QTimer timer_;
 };
 
 // Adds the icon, once, at start-up. Without a notification area on the

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtMath>
 #include <cstdlib>
 #include <cstring>
 
@@ -128,6 +129,17 @@ QRect ClientAreaIn(const QRect& frame, const QMargins& margins) {
   return client;
 }
 
+// The X server counts device pixels; the frame asked for is in Qt's logical
+// pixels, which Qt scales by the window's device pixel ratio. Each side is
+// rounded on its own, as Qt rounds, so that a frame read back in logical
+// pixels is the frame asked for.
+QRect ScaledRect(const QRect& rect, double factor) {
+  return QRect(qRound(rect.x() * factor), qRound(rect.y() * factor), qRound(rect.width() * factor),
+               qRound(rect.height() * factor));
+}
+
+double DevicePixelRatio(const QWindow* window) { return window ? window->devicePixelRatio() : 1.0; }
+
 }  // namespace
 
 FrameFitter::FrameFitter(QWidget& window, const QRect& initialFrame)
@@ -144,10 +156,13 @@ void FrameFitter::SetDesiredFrame(const QRect& frame) {
   QWindow* window = window_.windowHandle();
   if (!frameBeforeShowing_ && window)
     frameBeforeShowing_ = X11FrameExtentsBeforeShowing(*window, kFrameRequestLimit);
-  const QMargins margins = frameBeforeShowing_ ? *frameBeforeShowing_
-                           : window            ? window->frameMargins()
-                                               : QMargins();
-  window_.setGeometry(ClientAreaIn(desiredFrame_, margins));
+  if (frameBeforeShowing_) {
+    const double ratio = DevicePixelRatio(window);
+    const QRect client = ClientAreaIn(ScaledRect(desiredFrame_, ratio), *frameBeforeShowing_);
+    window_.setGeometry(ScaledRect(client, 1.0 / ratio));
+    return;
+  }
+  window_.setGeometry(ClientAreaIn(desiredFrame_, window ? window->frameMargins() : QMargins()));
 }
 
 void FrameFitter::WindowShown() {
@@ -169,8 +184,8 @@ void FrameFitter::FitOnce() {
   if (const std::optional<X11Placement> placement = X11PlacementOf(*window)) {
     if (placement->frame.isNull()) return;  // not framed yet
     fitted_ = true;
-    if (placement->Frame() != desiredFrame_)
-      X11PlaceClientArea(*window, ClientAreaIn(desiredFrame_, placement->frame));
+    const QRect desired = ScaledRect(desiredFrame_, DevicePixelRatio(window));
+    if (placement->Frame() != desired) X11PlaceClientArea(*window, ClientAreaIn(desired, placement->frame));
     return;
   }
   if (window->frameMargins().isNull()) return;
@@ -182,5 +197,16 @@ QRect FrameFitter::CurrentFrame() const {
   const QWindow* window = window_.windowHandle();
   if (!window) return window_.frameGeometry();
   const std::optional<X11Placement> placement = X11PlacementOf(*window);
-  return placement ? placement->Frame() : window->frameGeometry();
+  if (!placement) return window->frameGeometry();
+  // Qt sizes the client area in whole logical pixels, so beside a frame of an
+  // odd width the frame asked for can be missed by a device pixel; such a
+  // frame is the one asked for, and is stored as it was.
+  const double ratio = DevicePixelRatio(window);
+  const int slack = ratio > 1.0 ? qFloor(ratio / 2 + 0.5) : 0;
+  const QRect desired = ScaledRect(desiredFrame_, ratio), current = placement->Frame();
+  const bool asAsked = std::abs(current.x() - desired.x()) <= slack &&
+                       std::abs(current.y() - desired.y()) <= slack &&
+                       std::abs(current.width() - desired.width()) <= slack &&
+                       std::abs(current.height() - desired.height()) <= slack;
+  return asAsked ? desiredFrame_ : ScaledRect(current, 1.0 / ratio);
 }

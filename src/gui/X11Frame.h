@@ -15,6 +15,7 @@ class QTimer;
 class QWidget;
 class QWindow;
 
+// In the X server's device pixels.
 struct X11Placement {
   QRect client;    // in root coordinates
   QMargins frame;  // the frame's extents around it (_NET_FRAME_EXTENTS), zero when unframed
@@ -35,8 +36,8 @@ std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow& window, std:
 // bookkeeping; false when not on X11.
 bool X11PlaceClientArea(const QWindow& window, const QRect& client);
 
-// Keeps a top-level window's outer frame where the start-up asked for it. The
-// stored geometry is the frame's. Where the window manager tells the frame's
+// Keeps a top-level window's outer frame where the start-up asked for it, in
+// Qt's logical pixels. The stored geometry is the frame's. Where the window manager tells the frame's
 // size before the window is shown, the client area is placed in the frame at
 // once; otherwise the client area takes the frame's place and size until the
 // window has been framed, and is placed in the frame then, which also mends a

@@ -55,8 +55,8 @@ DownloadLimits LrclibDownloadLimits() {
 
 QByteArray LrclibClientHeader() {
   QByteArray header = "Lrclib-Client: Cantavo " CANTAVO_VERSION;
-  // A home page on the web only: the default project address is the installed
-  // README, a local file that tells the database nothing.
+  // A home page on the web only: a packager's address may also be a local
+  // file, which tells the database nothing, and without one there is none.
   const QByteArray address = CANTAVO_PROJECT_WEB_ADDRESS;
   const bool webAddress = address.startsWith("https://") || address.startsWith("http://");
   if (webAddress && !address.contains('\r') && !address.contains('\n')) header += " (" + address + ')';

@@ -61,6 +61,7 @@ void SettingsStore::SaveSetting(const QString& key, const QString& text) {
   if (!registry_ && existing.exists() && (!existing.isFile() || existing.size() > kMaxSettingsFileBytes)) {
     qCDebug(lcStore) << "writing" << key << "to" << filePath_
                      << "refused: not a regular file of at most 1 MiB";
+    ReportWriteFailure();
     return;
   }
   QSettings settings(filePath_, FormatOf(registry_));
@@ -69,7 +70,13 @@ void SettingsStore::SaveSetting(const QString& key, const QString& text) {
   // The program may be ended without warning (killed, logged out): the value
   // goes to disk now, not whenever QSettings would get round to it.
   settings.sync();
-  // The store is trusted to work, and no caller asks; a failed write leaves a trace.
-  if (settings.status() != QSettings::NoError)
-    qCDebug(lcStore) << "writing" << key << "to" << filePath_ << "failed, status" << settings.status();
+  if (settings.status() == QSettings::NoError) return;
+  qCDebug(lcStore) << "writing" << key << "to" << filePath_ << "failed, status" << settings.status();
+  ReportWriteFailure();
+}
+
+void SettingsStore::ReportWriteFailure() {
+  if (writeFailureReported_ || !writeFailed_) return;
+  writeFailureReported_ = true;
+  writeFailed_(filePath_);
 }

@@ -43,6 +43,7 @@ public:
     calls.append(held ? QStringLiteral("hold") : QStringLiteral("let go"));
   }
   void HideWindow() override { calls.append(QStringLiteral("hide")); }
+  void ShowHiddenWindow() override { calls.append(QStringLiteral("show hidden")); }
 
   bool previousInstance = false;
   bool trayAvailable = false;

@@ -4,8 +4,11 @@
 #include "support/Doubles.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <map>
 #include <optional>
 
@@ -204,6 +207,24 @@ TEST(StartUp, LyricsFolderIsMadeWithItsParentsUnlessTheNameIsTaken) {
     EXPECT_TRUE(shell.calls.isEmpty());
     EXPECT_FALSE(state.onlineModeItem.checked);
   }
+}
+
+// The texts name the README that is there: the installed one beside the
+// program's prefix, else the source tree's (the program in its build folder).
+TEST(StartUp, ReadmeAddressNamesTheReadmeThatIsThere) {
+  QTemporaryDir prefix;
+  ASSERT_TRUE(QDir(prefix.path()).mkpath(u"bin"_s));
+  const QString bin = prefix.path() + u"/bin"_s;
+  const QString source = ReadmeAddress(bin);
+  ASSERT_TRUE(source.startsWith(u"file://"_s)) << source.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(QUrl(source).toLocalFile())) << source.toStdString();
+  EXPECT_FALSE(source.startsWith(QUrl::fromLocalFile(prefix.path()).toString()));
+
+  ASSERT_TRUE(QDir(prefix.path()).mkpath(u"share/doc/Cantavo"_s));
+  QFile readme(prefix.path() + u"/share/doc/Cantavo/README.md"_s);
+  ASSERT_TRUE(readme.open(QIODevice::WriteOnly));
+  readme.close();
+  EXPECT_EQ(ReadmeAddress(bin), QUrl::fromLocalFile(readme.fileName()).toString());
 }
 
 }  // namespace

@@ -139,8 +139,9 @@ TEST_F(DiskFullTest, ADiskThatFillsDuringASaveKeepsTheOldFileWhole) {
 }
 
 // A settings file that is a pipe, or a link to /dev/zero, reads as a store
-// never written: the first-run greeting, then the window, at once and within
-// the usual memory; neither is written to.
+// never written and is not written to: the first-run greeting, the message
+// that the settings cannot be saved, then the window, at once and within the
+// usual memory.
 TEST_F(FaultsTest, SettingsThatAreAPipeOrEndlessReadAsNoneAndTheProgramStarts) {
   for (const bool pipe : {true, false}) {
     SCOPED_TRACE(pipe ? "a pipe" : "a link to /dev/zero");
@@ -152,6 +153,8 @@ TEST_F(FaultsTest, SettingsThatAreAPipeOrEndlessReadAsNoneAndTheProgramStarts) {
     ASSERT_NE(greeting, 0u) << program->Output().constData();
     session.Xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(greeting)});
     session.Keys({u"Return"_s});
+    // The first choice that cannot be stored is told once.
+    EXPECT_TRUE(AnswerMessage());
     const Window window = session.WaitForMainWindow(*program);
     ASSERT_NE(window, 0u) << program->Output().constData();
     EXPECT_LT(ResidentKiB(program->Pid()), 400 * 1024);

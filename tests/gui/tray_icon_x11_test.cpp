@@ -113,4 +113,30 @@ TEST(TrayIconWithoutTrayX11Test, TheProgramRunsOnWithoutAnIconAndMinimizesToTheT
   EXPECT_TRUE(program->Running());
 }
 
+TEST_F(TrayIconX11Test, ATrayThatGoesBringsTheHiddenWindowBackAndOneThatComesGetsTheIcon) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(MinimizeIntoTray());
+  ASSERT_TRUE(session.StopTray());
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return session.IsViewable(main) && session.WmState(main) == 1; }));
+  // Without a tray a minimized window stays in the task bar.
+  session.Xdotool({u"windowminimize"_s, QString::number(main)});
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.WmState(main) == 3; }));
+  session.Xdotool({u"windowactivate"_s, QString::number(main)});
+  ASSERT_TRUE(GuiSession::WaitUntil([&] { return session.WmState(main) == 1; }));
+
+  ASSERT_TRUE(session.StartTray());
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return Icon() != 0; }));
+  EXPECT_TRUE(MinimizeIntoTray());
+}
+
+TEST_F(TrayIconX11Test, AProgramStartedWithoutATrayGetsItsIconWhenOneComes) {
+  ASSERT_TRUE(session.StopTray());
+  program = session.Start();
+  main = session.WaitForMainWindow(*program);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(session.StartTray());
+  EXPECT_TRUE(GuiSession::WaitUntil([&] { return Icon() != 0; }));
+  EXPECT_TRUE(MinimizeIntoTray());
+}
+
 }  // namespace

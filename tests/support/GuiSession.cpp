@@ -86,6 +86,17 @@ bool GuiSession::StartTray() {
   });
 }
 
+bool GuiSession::StopTray() {
+  tray_.terminate();
+  tray_.waitForFinished(int(kPatience.count()));
+  const std::uint32_t selection = Atom("_NET_SYSTEM_TRAY_S0");
+  return WaitUntil([&] {
+    Freed<xcb_get_selection_owner_reply_t> owner{
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr)};
+    return owner && owner->owner == XCB_NONE;
+  });
+}
+
 QString GuiSession::SettingsFile() const { return root_.path() + u"/config/Cantavo/Cantavo.conf"_s; }
 
 QString GuiSession::RuntimeFolder() const { return root_.path() + u"/runtime"_s; }
@@ -161,7 +172,11 @@ void GuiSession::Program::Kill() {
 
 void GuiSession::Program::Terminate() { process_.terminate(); }
 
-QByteArray GuiSession::Program::Output() { return process_.readAll(); }
+// What the program wrote is taken in first: the test runs no event loop that would.
+QByteArray GuiSession::Program::Output() {
+  if (Running()) process_.waitForReadyRead(0);
+  return process_.readAll();
+}
 
 bool GuiSession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const QDeadlineTimer deadline(limit);

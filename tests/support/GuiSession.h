@@ -42,6 +42,8 @@ public:
   QString Failure() const { return failure_; }
   // Starts trayer, an XEmbed notification area; true once it serves the screen.
   bool StartTray();
+  // Ends trayer; true once the screen's tray selection has no owner.
+  bool StopTray();
 
   QString SettingsFile() const;      // $XDG_CONFIG_HOME/Cantavo/Cantavo.conf
   QString RuntimeFolder() const;     // $XDG_RUNTIME_DIR

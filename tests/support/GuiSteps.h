@@ -97,3 +97,17 @@ inline bool ChooseOptionsMenuItem(GuiSession& session,
   return clickAt(submenu.left() + 20, submenu.top() + 11, false) &&
          clickAt(submenu.left() + 40, submenu.top() + playerRow * 22 + 11, true);
 }
+
+// The program's trace of the message boxes it shows ("message box TITLE | TEXT"),
+// for the programs started from now on.
+inline void TraceMessageBoxes(GuiSession& session) {
+  session.SetProgramEnv(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("cantavo.gui.debug=true"));
+}
+
+// Gathers the program's output into `output` until it holds `part`; true once it does.
+inline bool WaitForOutput(GuiSession::Program& program, QString& output, const QString& part) {
+  return GuiSession::WaitUntil([&] {
+    output += QString::fromUtf8(program.Output());
+    return output.contains(part);
+  });
+}
