@@ -9,10 +9,18 @@
 #include <exception>
 #include <thread>
 
+#ifdef Q_OS_LINUX
+#include <pthread.h>
+#endif
+
 namespace {
 
 // How soon a cancel by hand reaches the running download.
 constexpr std::chrono::milliseconds kCancelWatchInterval{20};
+
+// A new thread inherits its maker's name, the program's own; this one says what
+// it holds where the system lists threads (top -H, at most 15 characters).
+constexpr char kWorkerName[] = "page-fetch";
 
 // Swallows the user's input to every window while a download runs. Qt's own
 // ExcludeUserInputEvents would hold back the window manager's close request
@@ -77,6 +85,9 @@ bool WaitingPageFetcher::FetchResultPage(MainState& state) {
   watch.setInterval(kCancelWatchInterval);
   QObject::connect(&watch, &QTimer::timeout, handOn);
   std::thread worker([&] {
+#ifdef Q_OS_LINUX
+    pthread_setname_np(pthread_self(), kWorkerName);
+#endif
     try {
       fetched = inner_.FetchResultPage(copy);
     } catch (...) {

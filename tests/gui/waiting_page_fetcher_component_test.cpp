@@ -7,6 +7,7 @@
 #include "support/FixtureWeb.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QTimer>
 #include <stdexcept>
 
@@ -88,5 +89,22 @@ TEST_F(WaitingPageFetcherTest, FailureOfTheInnerFetchIsThrownOnTheUiThread) {
   MainState state = WithSelectedLink(u"http://unused.test/"_s);
   EXPECT_THROW(waiting.FetchResultPage(state), std::runtime_error);
 }
+
+#ifdef Q_OS_LINUX
+TEST_F(WaitingPageFetcherTest, TheWorkerCarriesANameOfItsOwn) {
+  struct NameReading : PageFetcher {
+    QByteArray name;
+    bool FetchResultPage(MainState&) override {
+      QFile comm(u"/proc/thread-self/comm"_s);
+      if (comm.open(QIODevice::ReadOnly)) name = comm.readAll().trimmed();
+      return false;
+    }
+  } reading;
+  WaitingPageFetcher waiting(reading, {});
+  MainState state = WithSelectedLink(u"http://unused.test/"_s);
+  waiting.FetchResultPage(state);
+  EXPECT_EQ(reading.name, "page-fetch");
+}
+#endif
 
 }  // namespace
