@@ -4,7 +4,11 @@ beside its peer from the same run: ours, the peer, ours / peer, the target and
 whether it holds."""
 import json
 import os
+import re
 import sys
+
+# What Google Benchmark appends to a benchmark's name for how it was run.
+RUN_PARTS = re.compile(r"/(repeats:\d+|iterations:\d+|min_time:[^/]+|real_time|manual_time)(?=/|$)")
 
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -58,7 +62,7 @@ def load(folder):
         for entry in data.get("benchmarks", []):
             if entry.get("error_occurred"):
                 continue
-            base = entry.get("run_name", entry["name"])
+            base = RUN_PARTS.sub("", entry.get("run_name", entry["name"]))
             # The median where there were repetitions, else the one run.
             if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
                 continue
