@@ -468,6 +468,31 @@ void BM_PollTick_MprisHungPlayer(benchmark::State& bench) {
   if (!tick.ReadThePlayingSong()) bench.SkipWithError("the tick did not read what the player plays");
 }
 
+// The peers: the least a tick could cost, one round trip to the X server and
+// one to the session bus.
+void BM_PeerXRoundTrip(benchmark::State& bench) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (!desktop || xcb_connection_has_error(c)) {
+    bench.SkipWithError("no X server");
+    xcb_disconnect(c);
+    return;
+  }
+  for (auto _ : bench) std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  xcb_disconnect(c);
+}
+
+void BM_PeerDBusRoundTrip(benchmark::State& bench) {
+  if (!busPlayers || !busPlayers->Ready()) {
+    bench.SkipWithError("no private session bus");
+    return;
+  }
+  const QDBusMessage ask = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  for (auto _ : bench) benchmark::DoNotOptimize(bus.call(ask));
+}
+
 BENCHMARK(BM_PollTick_RootChildren)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
@@ -511,6 +536,8 @@ BENCHMARK(BM_PollTick_WineClientList)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeerXRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeerDBusRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -83,7 +83,21 @@ std::optional<double> ResidentMiB(pid_t pid) {
   return std::nullopt;
 }
 
-pid_t StartProgram() {
+std::optional<double> UniqueMiB(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  double kib = 0;
+  bool seen = false;
+  while (std::getline(rollup, line))
+    if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
+      kib += std::stod(line.substr(line.find(':') + 1));
+      seen = true;
+    }
+  if (!seen) return std::nullopt;
+  return kib / 1024.0;
+}
+
+pid_t StartProgram(const char* path) {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -100,10 +114,10 @@ pid_t StartProgram() {
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
-  char program[] = CANTAVO_BIN_DIR "/cantavo";
-  char* argv[] = {program, nullptr};
+  std::string program = path;
+  char* argv[] = {program.data(), nullptr};
   pid_t pid = -1;
-  if (posix_spawn(&pid, program, nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
   return pid;
 }
 
@@ -112,7 +126,7 @@ void Stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-void BM_StartUpToPaintedWindow(benchmark::State& bench) {
+void StartUpToPaintedWindow(benchmark::State& bench, const char* path) {
   xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
   if (display.empty() || xcb_connection_has_error(c)) {
     bench.SkipWithError("no X server");
@@ -120,10 +134,10 @@ void BM_StartUpToPaintedWindow(benchmark::State& bench) {
     return;
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  double resident = 0;
+  double resident = 0, unique = 0;
   for (auto _ : bench) {
     const Clock::time_point started = Clock::now();
-    const pid_t pid = StartProgram();
+    const pid_t pid = StartProgram(path);
     bool painted = false;
     while (pid > 0 && Clock::now() - started < kPatience) {
       if ((painted = MainWindowPainted(c, root, pid))) break;
@@ -138,13 +152,28 @@ void BM_StartUpToPaintedWindow(benchmark::State& bench) {
     }
     std::this_thread::sleep_for(kSettle);
     resident = ResidentMiB(pid).value_or(0);
+    unique = UniqueMiB(pid).value_or(0);
     Stop(pid);
   }
   bench.counters["resident_MiB"] = resident;
+  bench.counters["unique_MiB"] = unique;
   xcb_disconnect(c);
 }
 
+void BM_StartUpToPaintedWindow(benchmark::State& bench) {
+  StartUpToPaintedWindow(bench, CANTAVO_BIN_DIR "/cantavo");
+}
+void BM_PeerBareWindowStartUp(benchmark::State& bench) {
+  StartUpToPaintedWindow(bench, CANTAVO_BENCH_DIR "/bare-window");
+}
+
 BENCHMARK(BM_StartUpToPaintedWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeerBareWindowStartUp)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -5,6 +5,7 @@
 #include "store/LyricsStore.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -121,6 +122,16 @@ void BM_PresenceAbsentAfterFolderChange(benchmark::State& state) {
     ExpectFound(state, path, false);
   }
 }
+// The peer: the least a presence test could cost, one stat() of the stored song's path.
+void BM_PeerStat(benchmark::State& state) {
+  const QByteArray path = QFile::encodeName(*Songs().store.FindLyricsFile(kStoredKey));
+  struct stat info;
+  for (auto _ : state) {
+    const int result = ::stat(path.constData(), &info);
+    benchmark::DoNotOptimize(result);
+    if (result != 0) state.SkipWithError("the stored song is missing");
+  }
+}
 }  // namespace
 
 // The folder-changing benchmark runs last, so the others meet a settled folder.
@@ -132,6 +143,7 @@ BENCHMARK(BM_PresenceStoredOtherCase)
 BENCHMARK(BM_PresenceAbsent)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadStored)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveOne)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeerStat)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PresenceAbsentAfterFolderChange)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

@@ -3,6 +3,7 @@
 #include "core/MainState.h"
 #include "html/HtmlDocument.h"
 #include "web/Downloader.h"
+#include "web/ThreadName.h"
 
 PrefetchingPageFetcher::PrefetchingPageFetcher(const Downloader& downloader) : downloader_(downloader) {
   pool_.setMaxThreadCount(kDownloadsAtOnce);
@@ -28,6 +29,7 @@ void PrefetchingPageFetcher::DownloadAhead(const QStringList& addresses) {
     if (onTheWay_.contains(address) || Cancellation().IsCancelled()) continue;
     onTheWay_.insert(address);
     pool_.start([this, batch = batch_, cancel = batchCancel_, address] {
+      NameThisThread("page-prefetch");
       Page page;
       // Whatever fails on the way (the decoder, memory) is a page that did not arrive.
       try {

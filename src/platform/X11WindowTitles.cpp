@@ -9,7 +9,6 @@
 #include <xcb/xcb.h>
 #include <QByteArrayView>
 #include <QLatin1StringView>
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -65,15 +64,14 @@ enum class ClassMatch { None, Class, Program };
 
 // WM_CLASS holds two NUL-terminated parts: the instance name, then the class
 // name. Either part may carry the class itself, or the Wine program's name.
-ClassMatch MatchClass(const xcb_get_property_reply_t* reply,
+ClassMatch MatchClass(QByteArrayView value,
+                      bool cutOff,
                       const QString& className,
                       QLatin1StringView wineName) {
-  if (!reply || reply->format != 8) return ClassMatch::None;
-  QByteArrayView value = PropertyBytes(reply);
   ClassMatch match = ClassMatch::None;
   for (int part = 0; part < 2 && !value.isEmpty(); ++part) {
     const qsizetype end = value.indexOf('\0');
-    if (end < 0 && reply->bytes_after > 0) break;  // a part cut off by the read limit
+    if (end < 0 && cutOff) break;  // a part cut off by the read limit
     const QLatin1StringView name(value.first(end < 0 ? value.size() : end));
     if (name == className) return ClassMatch::Class;
     if (!wineName.isEmpty() && name.compare(wineName, Qt::CaseInsensitive) == 0) match = ClassMatch::Program;
@@ -87,9 +85,13 @@ xcb_get_property_cookie_t AskClass(xcb_connection_t* c, std::uint32_t window) {
   return xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxClassLongs);
 }
 
+// Its end and each change of its properties: what a known window's class is followed by.
+constexpr std::uint32_t kWatchedEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+
 }  // namespace
 
 X11WindowTitles::X11WindowTitles() : connection_(xcb_connect(nullptr, nullptr)), ownsConnection_(true) {
+  watch_ = connection_;
   InternAtoms();
 }
 
@@ -98,10 +100,18 @@ X11WindowTitles::X11WindowTitles(xcb_connection_t* sharedConnection) : connectio
 }
 
 X11WindowTitles::~X11WindowTitles() {
+  if (watch_ && watch_ != connection_) xcb_disconnect(watch_);
   if (ownsConnection_) xcb_disconnect(connection_);
 }
 
 bool X11WindowTitles::Usable() const { return connection_ && !xcb_connection_has_error(connection_); }
+
+bool X11WindowTitles::Watching() {
+  // Opened on the first search, not with the window: nothing of it is needed
+  // before the first poll.
+  if (!watch_) watch_ = xcb_connect(nullptr, nullptr);
+  return !xcb_connection_has_error(watch_);
+}
 
 void X11WindowTitles::InternAtoms() {
   if (!Usable()) return;
@@ -130,88 +140,112 @@ X11WindowTitles::TopLevel X11WindowTitles::TopLevelWindows(WindowId root) {
   // Both questions go out at once: the answer to the second is only needed
   // when no window manager keeps a client list.
   const xcb_get_property_cookie_t listCookie =
-      xcb_get_property(connection_, 0, root, netClientList_, XCB_ATOM_WINDOW, 0, kMaxClientListLongs);
-  const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection_, root);
+      xcb_get_property(watch_, 0, root, netClientList_, XCB_ATOM_WINDOW, 0, kMaxClientListLongs);
+  const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(watch_, root);
 
-  const auto list = PropertyReply(connection_, listCookie);
+  const auto list = PropertyReply(watch_, listCookie);
   if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
-    xcb_discard_reply(connection_, treeCookie.sequence);
+    xcb_discard_reply(watch_, treeCookie.sequence);
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
     return {std::vector<WindowId>(ids, ids + xcb_get_property_value_length(list.get()) / 4), true};
   }
 
   xcb_generic_error_t* error = nullptr;
-  const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, treeCookie, &error));
+  const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(watch_, treeCookie, &error));
   std::free(error);
   if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   return {std::vector<WindowId>(children, children + xcb_query_tree_children_length(tree.get())), false};
 }
 
+void X11WindowTitles::ForgetChangedWindows() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(watch_)) {
+    switch (event->response_type & 0x7F) {
+      case XCB_DESTROY_NOTIFY:
+        classes_.remove(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        break;
+      case XCB_PROPERTY_NOTIFY:
+        if (const auto* changed = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            changed->atom == XCB_ATOM_WM_CLASS)
+          classes_.remove(changed->window);
+        break;
+      default:  // errors of requests sent unchecked, and events we do not follow
+        break;
+    }
+    std::free(event);
+  }
+}
+
+void X11WindowTitles::LearnClasses(const std::vector<WindowId>& windows) {
+  // A window is watched before its class is read, both on the connection its
+  // events arrive on: a later change of its class, or its end, reaches us
+  // before any answer that could show its id again. A window that is already
+  // gone when it would be watched stays unknown.
+  struct Asked {
+    WindowId window;
+    xcb_void_cookie_t watch;
+    xcb_get_property_cookie_t windowClass;
+  };
+  std::vector<Asked> asked;
+  for (WindowId window : windows) {
+    if (classes_.contains(window)) continue;
+    asked.push_back({window,
+                     xcb_change_window_attributes_checked(watch_, window, XCB_CW_EVENT_MASK, &kWatchedEvents),
+                     AskClass(watch_, window)});
+  }
+  for (const Asked& a : asked) {
+    const auto reply = PropertyReply(watch_, a.windowClass);
+    xcb_generic_error_t* error = xcb_request_check(watch_, a.watch);
+    const bool watched = !error;
+    std::free(error);
+    if (!watched) continue;
+    WindowClass& known = classes_[a.window];
+    if (reply && reply->format == 8) {
+      known.value = PropertyBytes(reply.get()).toByteArray();
+      known.cutOff = reply->bytes_after > 0;
+    }
+  }
+}
+
 WindowTitles::ClassSearch X11WindowTitles::SearchClass(const TopLevel& topLevel, const QString& className) {
-  const std::vector<WindowId>& windows = topLevel.windows;
+  ForgetChangedWindows();
+  LearnClasses(topLevel.windows);
   const QLatin1StringView wineName = WineExeName(className);
-  const WindowId last = lastFound_.value(className);
-  if (last != 0 && std::find(windows.begin(), windows.end(), last) != windows.end()) {
-    const auto reply = PropertyReply(connection_, AskClass(connection_, last));
-    if (MatchClass(reply.get(), className, wineName) == ClassMatch::Class) return {last, {}};
-  }
-  if (const auto cached = lastProgram_.constFind(className);
-      cached != lastProgram_.cend() && cached->topLevel == windows) {
-    if (auto found = ReadProgramWindows(cached->programWindows, topLevel.managed, &className))
-      return {0, std::move(*found)};
-  }
-
-  // One round trip for all windows: every request is sent before the first reply is read.
-  std::vector<xcb_get_property_cookie_t> cookies;
-  cookies.reserve(windows.size());
-  for (WindowId window : windows) cookies.push_back(AskClass(connection_, window));
-
   std::vector<WindowId> programWindows;
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    switch (MatchClass(PropertyReply(connection_, cookies[i]).get(), className, wineName)) {
+  for (WindowId window : topLevel.windows) {
+    const auto known = classes_.constFind(window);
+    if (known == classes_.cend()) continue;
+    switch (MatchClass(known->value, known->cutOff, className, wineName)) {
       case ClassMatch::Class:
-        for (std::size_t rest = i + 1; rest < cookies.size(); ++rest)
-          xcb_discard_reply(connection_, cookies[rest].sequence);
-        return {windows[i], {}};
+        return {window, {}};
       case ClassMatch::Program:
-        programWindows.push_back(windows[i]);
+        programWindows.push_back(window);
         break;
       case ClassMatch::None:
         break;
     }
   }
   if (programWindows.empty()) return {};
-  lastProgram_.insert(className, {windows, programWindows});
-  return {0, *ReadProgramWindows(programWindows, topLevel.managed, nullptr)};
+  return {0, ReadProgramWindows(programWindows, topLevel.managed)};
 }
 
 // A managed window is shown: the manager lists only the windows it manages,
 // on screen or minimized. Without a manager nothing is minimized, and a window
 // is shown while it is viewable. Titles and map states go out in one round trip.
-std::optional<std::vector<WindowTitles::ProgramWindow>> X11WindowTitles::ReadProgramWindows(
+std::vector<WindowTitles::ProgramWindow> X11WindowTitles::ReadProgramWindows(
     const std::vector<WindowId>& windows,
-    bool managed,
-    const QString* recheckClass) {
-  std::vector<xcb_get_property_cookie_t> classes;
+    bool managed) {
   std::vector<TitleCookies> titles;
   std::vector<xcb_get_window_attributes_cookie_t> states;
   titles.reserve(windows.size());
   for (WindowId window : windows) {
-    if (recheckClass) classes.push_back(AskClass(connection_, window));
     titles.push_back(AskTitle(window));
     if (!managed) states.push_back(xcb_get_window_attributes(connection_, window));
   }
 
   std::vector<ProgramWindow> found;
   found.reserve(windows.size());
-  bool stillTheProgram = true;
   for (std::size_t i = 0; i < windows.size(); ++i) {
-    if (recheckClass) {
-      const auto reply = PropertyReply(connection_, classes[i]);
-      stillTheProgram = stillTheProgram && MatchClass(reply.get(), *recheckClass,
-                                                      WineExeName(*recheckClass)) == ClassMatch::Program;
-    }
     ProgramWindow window{windows[i], ReceiveTitle(titles[i]), managed};
     if (!managed) {
       xcb_generic_error_t* error = nullptr;
@@ -222,30 +256,18 @@ std::optional<std::vector<WindowTitles::ProgramWindow>> X11WindowTitles::ReadPro
     }
     found.push_back(std::move(window));
   }
-  if (!stillTheProgram) return std::nullopt;
   return found;
 }
 
 WindowTitles::ClassSearch X11WindowTitles::FindWindows(const QString& className) {
-  if (!Usable()) return {};
-  for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)); screen.rem;
+  if (!Usable() || !Watching()) return {};
+  for (xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(watch_)); screen.rem;
        xcb_screen_next(&screen)) {
     ClassSearch found = SearchClass(TopLevelWindows(screen.data->root), className);
-    if (found.window != 0) {
-      lastFound_.insert(className, WindowId(found.window));
-      lastProgram_.remove(className);
-      return found;
-    }
-    if (!found.programWindows.empty()) {
-      lastFound_.remove(className);
-      return found;
-    }
+    if (found.window != 0 || !found.programWindows.empty()) return found;
   }
-  lastFound_.remove(className);
-  lastProgram_.remove(className);
   return {};
 }
-
 WindowTitles::Handle X11WindowTitles::FindWindow(const QString& className) {
   return FindWindows(className).window;
 }

@@ -3,7 +3,6 @@
 
 #include <QHash>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
@@ -21,13 +20,22 @@ struct xcb_connection_t;
 // manager lists is shown (it lists only the windows it manages, on screen or
 // minimized); without a manager, a window is shown while it is viewable.
 //
+// The class of every top-level window is read once and kept until the window
+// ends or its WM_CLASS changes, which the server tells a connection of this
+// object's own; a poll then costs one round trip for the list of windows plus
+// one for the classes of windows not seen before. The list and the classes are
+// read on that same connection, so the end of a window always arrives before
+// any list that shows its id again for a new window.
+//
 // Without a usable X server (no DISPLAY, a server that went away, a Wayland
 // session without XWayland) no window is ever found, and nothing is reported.
 class X11WindowTitles : public WindowTitles {
 public:
   // Opens a connection of its own to $DISPLAY.
   X11WindowTitles();
-  // Works on a connection that someone else owns and keeps open (the GUI passes Qt's).
+  // Reads titles on a connection that someone else owns and keeps open (the
+  // GUI passes Qt's), whose events its owner reads; the classes are followed
+  // on a connection of this object's own, opened on the first search.
   explicit X11WindowTitles(xcb_connection_t* sharedConnection);
   ~X11WindowTitles() override;
   X11WindowTitles(const X11WindowTitles&) = delete;
@@ -50,15 +58,23 @@ private:
     unsigned int netWmName = 0, wmName = 0;  // request sequence numbers
   };
 
+  // A window's WM_CLASS as it was last read; no value for a window without one.
+  struct WindowClass {
+    QByteArray value;
+    bool cutOff = false;  // longer than the read limit
+  };
+
   bool Usable() const;
+  bool Watching();
   void InternAtoms();
   TopLevel TopLevelWindows(WindowId root);
+  // Drops the windows that ended or whose class changed since the last search.
+  void ForgetChangedWindows();
+  // Reads the class of each window not known yet, in one round trip.
+  void LearnClasses(const std::vector<WindowId>& windows);
   ClassSearch SearchClass(const TopLevel& topLevel, const QString& className);
-  // Their titles and whether they are shown; with recheckClass, nothing when
-  // one of them no longer belongs to the program.
-  std::optional<std::vector<ProgramWindow>> ReadProgramWindows(const std::vector<WindowId>& windows,
-                                                               bool managed,
-                                                               const QString* recheckClass);
+  // Their titles and whether they are shown.
+  std::vector<ProgramWindow> ReadProgramWindows(const std::vector<WindowId>& windows, bool managed);
   TitleCookies AskTitle(WindowId window);
   // The title, or "" when the window has none or no longer exists.
   QString ReceiveTitle(TitleCookies cookies);
@@ -71,20 +87,6 @@ private:
   Atom utf8String_ = 0;
   Atom compoundText_ = 0;
 
-  // The window last found for each class, asked first on the next call: a
-  // player's window stays the same from tick to tick, and asking one window is
-  // one request where a scan is one per top-level window. Its class is read
-  // afresh every time, so a window id that another program has taken over is
-  // never mistaken for the player.
-  QHash<QString, WindowId> lastFound_;
-
-  // Likewise the program's windows found last for each class, with the
-  // top-level windows they were found among. While those stay the same, no
-  // window came or went, and only the program's windows are asked again,
-  // their class included.
-  struct ProgramFound {
-    std::vector<WindowId> topLevel;
-    std::vector<WindowId> programWindows;
-  };
-  QHash<QString, ProgramFound> lastProgram_;
+  xcb_connection_t* watch_ = nullptr;  // the classes' connection: connection_ when that is our own
+  QHash<WindowId, WindowClass> classes_;
 };

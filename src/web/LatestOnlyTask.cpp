@@ -1,15 +1,12 @@
 #include "web/LatestOnlyTask.h"
 
+#include "web/ThreadName.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
-#include <QThread>
 #include <QThreadPool>
 #include <mutex>
-
-#ifdef Q_OS_LINUX
-#include <pthread.h>
-#endif
 
 // The worker's way back: cleared when the task goes, so that a job that ends
 // later has nobody to report to.
@@ -31,14 +28,6 @@ QThreadPool& PoolOf(const WorkerPool& spec) {
     pool->setMaxThreadCount(spec.maxThreads);
   }
   return *pool;
-}
-
-// Pooled threads start under a name of Qt's own; they take the pool's on their first job.
-void NameThisThread(const char* name) {
-#ifdef Q_OS_LINUX
-  pthread_setname_np(pthread_self(), name);
-#endif
-  QThread::currentThread()->setObjectName(QString::fromLatin1(name));
 }
 
 }  // namespace

@@ -234,6 +234,27 @@ TEST_F(X11Titles, TheWindowFoundLastIsCheckedAfresh) {
   EXPECT_EQ(ReadXMPlaySong(titles_), kNotFound);
 }
 
+// The server hands a freed client slot, and with it the same window ids, to
+// the next program that connects: the backend keeps the classes it has read,
+// and must not take the new program's window for the player that had the id.
+TEST_F(X11Titles, AWindowIdThatAnotherProgramTookOverIsNotThePlayers) {
+  std::uint32_t playerWindow = 0;
+  {
+    FakePlayer player(u"xmplay"_s, u"XMPLAY-MAIN"_s, u"Metallica - One"_s);
+    playerWindow = player.Window();
+    ASSERT_EQ(ReadXMPlaySong(titles_), "Metallica - One");
+  }
+  std::unique_ptr<FakePlayer> other;
+  for (int attempt = 0; attempt < 10 && (!other || other->Window() != playerWindow); ++attempt) {
+    other.reset();
+    other = std::make_unique<FakePlayer>(u"xterm"_s, u"XTerm"_s, u"Not - A Player"_s);
+  }
+  ASSERT_EQ(other->Window(), playerWindow) << "the window id never came back";
+  EXPECT_EQ(ReadXMPlaySong(titles_), kNotFound);
+  other_.SetClientList({playerWindow});
+  EXPECT_EQ(ReadXMPlaySong(titles_), kNotFound);
+}
+
 TEST_F(X11Titles, CliTitlePrintsTheReadersAnswer) {
   FakePlayer player(u"winamp.exe"_s, u"Wine"_s, u"12. Sólrún Hæð - Fjörið - Winamp"_s);
   const CliRun winamp = RunCli({u"title"_s, u"winamp"_s});
