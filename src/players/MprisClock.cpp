@@ -16,6 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 const QString kPlayerPath = u"/org/mpris/MediaPlayer2"_s;
 const QString kPlayerInterface = u"org.mpris.MediaPlayer2.Player"_s;
 const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+const QString kNoReply = u"org.freedesktop.DBus.Error.NoReply"_s;
 // The longest wait for a read; the next tick asks again.
 constexpr int kReadTimeLimitMs = 1000;
 
@@ -115,6 +116,12 @@ void MprisClock::Read() {
             if (following != following_) return;
             reading_ = false;
             const QDBusMessage reply = watcher->reply();
+            // A player that is gone has no clock any more; one slow to answer keeps its own.
+            if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() != kNoReply) {
+              clock_ = SongClock();
+              emit Moved();
+              return;
+            }
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
             const QVariantMap properties = ToMap(reply.arguments().first());
             const QVariant position = Unwrapped(properties.value(u"Position"_s));

@@ -49,6 +49,7 @@ void SongClock::OnReading(const PlayerReading& reading, qint64 nowMs) {
 void SongClock::OnSeeked(qint64 positionUs, qint64 nowMs) { Anchor(positionUs, nowMs); }
 
 void SongClock::OnPlaybackStatus(const QString& status, qint64 nowMs) {
+  paused_ = status == QLatin1StringView("Paused");
   const bool playing = status == kPlaying;
   if (playing == playing_) return;
   Anchor(PositionUs(nowMs), nowMs);

@@ -37,6 +37,8 @@ public:
 
   bool Known() const { return known_; }
   bool Running() const { return playing_; }
+  // Paused rather than stopped: the song is still the player's, to go on with.
+  bool Paused() const { return paused_; }
   // The player keeps giving one position while it plays, so the clock runs
   // from the last change it made, or from the track change.
   bool Estimated() const { return estimated_; }
@@ -53,6 +55,7 @@ private:
   qint64 anchorAtMs_ = 0;
   double rate_ = 1.0;
   bool playing_ = false;
+  bool paused_ = false;
   bool known_ = false;
   bool estimated_ = false;
   bool canSeek_ = false;

@@ -33,11 +33,13 @@ TEST(SongClock, PauseFreezesAndResumeGoesOnFromThere) {
   clock.OnReading(Playing(0), 0);
   clock.OnPlaybackStatus(QStringLiteral("Paused"), 3'000);
   EXPECT_FALSE(clock.Running());
+  EXPECT_TRUE(clock.Paused());
   EXPECT_EQ(clock.PositionMs(60'000), 3'000);
   EXPECT_EQ(clock.WhenAt(4'000, 60'000), std::nullopt);
   clock.OnPlaybackStatus(QStringLiteral("Playing"), 60'000);
   EXPECT_EQ(clock.PositionMs(61'000), 4'000);
   clock.OnPlaybackStatus(QStringLiteral("Stopped"), 61'000);
+  EXPECT_FALSE(clock.Paused());
   EXPECT_EQ(clock.PositionMs(70'000), 4'000);
 }
 
