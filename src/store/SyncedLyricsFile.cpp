@@ -1,5 +1,9 @@
 #include "store/SyncedLyricsFile.h"
 
+#include "store/LrcOffsetTag.h"
+#include "store/LrcText.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -30,9 +34,9 @@ QString SyncedLyricsFilePath(const QString& lyricsFilePath) {
   return path + ".lrc"_L1;
 }
 
-std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, const QString& lrcText) {
-  const QString path = SyncedLyricsFilePath(lyricsFilePath);
-  const QByteArray bytes = WithCrLfLines(lrcText).toUtf8();
+namespace {
+// The one way a .lrc is written: whole, in place of the old one only once complete.
+std::optional<StoreFailure> WriteWhole(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
   ClearOsError();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return FailureOf(path);
@@ -42,4 +46,21 @@ std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, con
   ClearOsError();
   if (!file.commit()) return FailureOf(path);
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, const QString& lrcText) {
+  return WriteWhole(SyncedLyricsFilePath(lyricsFilePath), WithCrLfLines(lrcText).toUtf8());
+}
+
+std::optional<StoreFailure> WriteSyncedLyricsOffset(const QString& lyricsFilePath, qint64 offsetMs) {
+  const QString path = SyncedLyricsFilePath(lyricsFilePath);
+  QFile file(path);
+  ClearOsError();
+  if (!file.open(QIODevice::ReadOnly)) return FailureOf(path);
+  const QByteArray bytes = file.read(kMaxLrcFileBytes + 1);
+  if (file.error() != QFileDevice::NoError) return FailureOf(path);
+  if (bytes.size() > kMaxLrcFileBytes) return StoreFailure::PathFileAccess;
+  file.close();
+  return WriteWhole(path, WithLrcOffset(bytes, offsetMs));
 }
