@@ -23,6 +23,7 @@
 class QAction;
 class QMenu;
 class QPlainTextEdit;
+class SyncedLyricsFollower;
 struct DesktopServices;
 
 class MainWindow : public QWidget, private ShellWindow, private SearchDialogWindow, private TrayWindow {
@@ -96,7 +97,8 @@ private:
   HandlerQueue handlers_;
 
   QPlainTextEdit* lyricsView_ = nullptr;
-  QString shownText_;  // the view text as last put into or read from the widget
+  SyncedLyricsFollower* synced_ = nullptr;  // owned by the lyrics view
+  QString shownText_;                       // the view text as last put into or read from the widget
   QMenu* optionsMenu_ = nullptr;
   std::vector<MenuEntry> menuEntries_;
   QPoint menuPosition_;
