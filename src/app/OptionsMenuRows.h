@@ -17,6 +17,9 @@ enum class MenuCommand {
   DetectSongs,
   OnlineMode,
   UseLrclib,
+  SyncedLyrics,
+  LyricsEarlier,
+  LyricsLater,
   AlwaysOnTop,
   Help
 };

@@ -107,6 +107,7 @@ void StartDetection(MainState& state, Services& services) {
 void RestoreLookupSwitches(MainState& state, const SettingsStore& settings) {
   state.onlineModeItem.checked = SwitchIsOn(settings, Settings::Online);
   state.useLrclibItem.checked = SwitchIsOn(settings, Settings::UseLrclib);
+  state.syncedLyricsItem.checked = SwitchIsOn(settings, Settings::SyncedLyrics);
 }
 
 StartUpOutcome OnStartUp(MainState& state, Services& services, ShellWindow& window) {

@@ -74,6 +74,9 @@ struct MainState {
   MenuItem detectSongsItem;                  // "Detect songs"
   MenuItem onlineModeItem;                   // "Online mode"
   MenuItem useLrclibItem;                    // "Use LRCLIB": asked before the web search
+  MenuItem syncedLyricsItem;                 // "Synced lyrics": the view follows the song
+  MenuItem lyricsEarlierItem{false, false};  // "Lyrics earlier (0.5 s)", only in the synced view
+  MenuItem lyricsLaterItem{false, false};    // "Lyrics later (0.5 s)", only in the synced view
   MenuItem alwaysOnTopItem;                  // "Always on top"
   MenuItem nextResultItem{false, false};     // "Next result", disabled when the window opens
   MenuItem saveLyricsItem{false, false};     // "Save Lyrics", disabled when the window opens

@@ -2,10 +2,12 @@
 
 #include "app/OptionsMenu.h"
 #include "app/OptionsMenuRows.h"
+#include "app/SyncedView.h"
 #include "app/WindowEvents.h"
 #include "app/WindowKeys.h"
 #include "gui/DesktopServices.h"
 #include "gui/SearchDialog.h"
+#include "gui/SyncedLyricsFollower.h"
 #include "gui/Twips.h"
 #include "lookup/LrclibLyrics.h"
 #include "lookup/PollPlayer.h"
@@ -94,16 +96,20 @@ void MainWindow::createLyricsView() {
   lyricsView_->setContextMenuPolicy(Qt::PreventContextMenu);
   lyricsView_->viewport()->installEventFilter(this);
   lyricsView_->installEventFilter(this);
+  synced_ = new SyncedLyricsFollower(*lyricsView_, state_, desktop_.store);
   // Every edit flows into the state at once, so that every handler reads it.
   connect(lyricsView_, &QPlainTextEdit::textChanged, this, [this] {
     state_.lyricsView.text = lyricsView_->toPlainText().replace(u'\n', "\r\n"_L1);
     shownText_ = state_.lyricsView.text;
+    synced_->OnTyped();
+    synced_->Update(desktop_.services.mpris.chosenOwner);
   });
 }
 
 void MainWindow::createPollTimer() {
   pollTimer_.setInterval(PollTimer::kIntervalMs);
   connect(&pollTimer_, &QTimer::timeout, this, [this] {
+    synced_->OnTick();
     if (tickHeldBack_) return;  // ticks that could not run yet make one, as a timer's do
     tickHeldBack_ = true;
     handlers_.Deliver([this] {
@@ -198,6 +204,12 @@ std::function<void()> MainWindow::CommandOf(MenuCommand command) {
       return [this] { OnOnlineModeClicked(state_, desktop_.services); };
     case MenuCommand::UseLrclib:
       return [this] { OnUseLrclibClicked(state_, desktop_.settings); };
+    case MenuCommand::SyncedLyrics:
+      return [this] { OnSyncedLyricsClicked(state_, desktop_.settings); };
+    case MenuCommand::LyricsEarlier:
+      return [this] { synced_->MoveLyrics(+1, desktop_.messages); };
+    case MenuCommand::LyricsLater:
+      return [this] { synced_->MoveLyrics(-1, desktop_.messages); };
     case MenuCommand::AlwaysOnTop:
       return [this] { OnAlwaysOnTopClicked(state_, desktop_.settings, *this); };
     case MenuCommand::Help:
@@ -307,6 +319,7 @@ void MainWindow::ShowState() {
     lyricsView_->setPlainText(ShownText(state_.lyricsView.text));
     shownText_ = state_.lyricsView.text;
   }
+  synced_->Update(desktop_.services.mpris.chosenOwner);
   if (windowTitle() != state_.caption) setWindowTitle(state_.caption);
   lyricsView_->viewport()->setCursor(state_.lyricsView.pointer == PointerShape::Wait ? Qt::WaitCursor
                                                                                      : Qt::IBeamCursor);

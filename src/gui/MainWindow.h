@@ -25,6 +25,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class SyncedLyricsFollower;
 struct DesktopServices;
 
 class MainWindow : public QWidget, private ShellWindow, private SearchDialogWindow, private TrayWindow {
@@ -100,8 +101,9 @@ private:
   HandlerQueue handlers_;
 
   QPlainTextEdit* lyricsView_ = nullptr;
-  QLabel* walkStatus_ = nullptr;  // under the view while a walk waits for its pages
-  QString shownText_;             // the view text as last put into or read from the widget
+  QLabel* walkStatus_ = nullptr;            // under the view while a walk waits for its pages
+  SyncedLyricsFollower* synced_ = nullptr;  // owned by the lyrics view
+  QString shownText_;                       // the view text as last put into or read from the widget
   QMenu* optionsMenu_ = nullptr;
   std::vector<MenuEntry> menuEntries_;
   QPoint menuPosition_;

@@ -107,14 +107,16 @@ LrcTimeline ParseLrcText(const QString& text) {
   LrcTimeline timeline;
   timeline.offsetMs = offsetMs.value_or(0);
   timeline.lines.reserve(sung.size());
+  timeline.stampedTexts.reserve(stamped.size());
+  for (const StampedLine& line : stamped) timeline.stampedTexts.push_back(line.text);
   for (const Sung& s : sung) {
     const qint64 ms = Shifted(s.stampMs, timeline.offsetMs);
-    timeline.lines.push_back({ms, stamped[s.line].text, true});
+    timeline.lines.push_back({ms, stamped[s.line].text, true, s.line});
     // Only after its first stamp: a line sung many times would otherwise
     // multiply the lines after it.
     if (s.firstStamp)
       for (const QString& follower : stamped[s.line].followers)
-        timeline.lines.push_back({ms, follower, false});
+        timeline.lines.push_back({ms, follower, false, s.line});
   }
   return timeline;
 }

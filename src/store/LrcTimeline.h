@@ -14,11 +14,16 @@ struct LrcLine {
   // False for a line without a stamp of its own: it is shown after the line
   // before it (and carries that line's time), but is never current.
   bool timed = true;
+  // The line of the file it comes from, as an index into stampedTexts.
+  std::size_t stamped = 0;
 };
 
 struct LrcTimeline {
   std::vector<LrcLine> lines;  // by time; lines of one time in file order
   qint64 offsetMs = 0;         // the file's [offset:]: lines come this much sooner
+  // The text of each stamped line of the file once, in file order, however
+  // many stamps it has: what the song's plain lyrics are checked against.
+  std::vector<QString> stampedTexts;
 };
 
 struct LrcCurrentLines {

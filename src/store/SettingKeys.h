@@ -37,6 +37,8 @@ inline constexpr Setting Online{QLatin1StringView("Online"), SettingType::Truth,
 // "Detect songs": the poll of the chosen player.
 inline constexpr Setting Detect{QLatin1StringView("Detect"), SettingType::Truth, kTrue};
 inline constexpr Setting UseLrclib{QLatin1StringView("UseLrclib"), SettingType::Truth, kTrue};
+// "Synced lyrics": the view follows the song line by line when it can.
+inline constexpr Setting SyncedLyrics{QLatin1StringView("SyncedLyrics"), SettingType::Truth, kTrue};
 // The results page's host (and port); never written by the program.
 inline constexpr Setting SearchHost{QLatin1StringView("SearchHost"), SettingType::Text,
                                     QLatin1StringView("www.google.com")};

@@ -1,5 +1,8 @@
 #include "store/SyncedLyricsFile.h"
 
+#include "store/BoundedFileRead.h"
+#include "store/LrcOffsetTag.h"
+#include "store/LrcText.h"
 #include "store/WholeFileWriter.h"
 
 namespace {
@@ -22,4 +25,13 @@ QString SyncedLyricsFilePath(const QString& lyricsFilePath) {
 
 std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, const QString& lrcText) {
   return WriteWholeFile(SyncedLyricsFilePath(lyricsFilePath), WithCrLfLines(lrcText).toUtf8());
+}
+
+// Read as any synced lyrics are (a regular file within its bound), and written
+// back whole through the store's one writer, which never writes through a link.
+std::optional<StoreFailure> WriteSyncedLyricsOffset(const QString& lyricsFilePath, qint64 offsetMs) {
+  const QString path = SyncedLyricsFilePath(lyricsFilePath);
+  std::variant<QByteArray, FileReadRefused> read = ReadBoundedRegularFile(path, kMaxLrcFileBytes);
+  if (std::holds_alternative<FileReadRefused>(read)) return StoreFailure::PathFileAccess;
+  return WriteWholeFile(path, WithLrcOffset(std::get<QByteArray>(read), offsetMs));
 }

@@ -14,3 +14,7 @@ QString SyncedLyricsFilePath(const QString& lyricsFilePath);
 // Writes `lrcText` in UTF-8 with CR LF line ends and one CR LF at its close,
 // as the lyrics file is written (see WholeFileWriter).
 std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, const QString& lrcText);
+
+// Sets the [offset:] of the .lrc beside the lyrics file, every other byte of
+// it kept, and puts the new file in place of the old one once complete.
+std::optional<StoreFailure> WriteSyncedLyricsOffset(const QString& lyricsFilePath, qint64 offsetMs);

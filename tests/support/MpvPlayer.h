@@ -35,8 +35,8 @@ public:
     return {};
   }
 
-  // A two-second Ogg Vorbis tone carrying the tags; false when sox failed.
-  static bool MakeSong(const QString& path, const Tags& tags) {
+  // An Ogg Vorbis tone of `seconds` carrying the tags; false when sox failed.
+  static bool MakeSong(const QString& path, const Tags& tags, int seconds = 2) {
     QStringList args = QStringLiteral("-n -r 8000 -c 1").split(u' ');
     const auto tag = [&](const char* name, const QString& value) {
       if (!value.isEmpty()) args << QStringLiteral("--add-comment") << QLatin1StringView(name) + u'=' + value;
@@ -44,13 +44,15 @@ public:
     tag("ARTIST", tags.artist);
     tag("TITLE", tags.title);
     tag("ALBUM", tags.album);
-    args << path << QStringLiteral("synth 2 sine 440").split(u' ');
+    args << path << QStringLiteral("synth %1 sine 440").arg(seconds).split(u' ');
     return QProcess::execute(QStringLiteral("sox"), args) == 0;
   }
 
   // Starts mpv on the song (paused when asked) and waits until its player
   // is on the bus with the song loaded; BusName() is "" when it never got there.
-  explicit MpvPlayer(const QString& song, bool paused = false) {
+  explicit MpvPlayer(const QString& song, bool paused = false) : MpvPlayer(QStringList{song}, paused) {}
+  // The same with a playlist of songs, played in order.
+  explicit MpvPlayer(const QStringList& songs, bool paused = false) {
     process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());
@@ -58,7 +60,7 @@ public:
         QStringLiteral("--no-config --ao=null --vo=null --idle=no --loop=inf --no-terminal").split(u' ');
     args << QStringLiteral("--script=") + PluginPath();
     if (paused) args << QStringLiteral("--pause");
-    args << song;
+    args << songs;
     process_.start(QStringLiteral("mpv"), args);
     if (process_.waitForStarted(10'000)) busName_ = WaitForName();
   }
@@ -78,6 +80,28 @@ public:
       return PlayerProperty(busName_, QStringLiteral("PlaybackStatus")).toString() == expectedStatus;
     });
   }
+
+  // Sends an MPRIS method call with its arguments; true when the player answered it.
+  bool Call(const QString& method, const QVariantList& arguments = {}) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(busName_, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), method);
+    call.setArguments(arguments);
+    return Bus().call(call).type() == QDBusMessage::ReplyMessage;
+  }
+
+  // Sets a property of the player ("Rate").
+  bool Set(const QString& property, const QVariant& value) {
+    QDBusMessage call = QDBusMessage::createMethodCall(busName_, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Set"));
+    call << QStringLiteral("org.mpris.MediaPlayer2.Player") << property
+         << QVariant::fromValue(QDBusVariant(value));
+    return Bus().call(call).type() == QDBusMessage::ReplyMessage;
+  }
+
+  // What the player says of itself now ("Position", "Metadata").
+  QVariant Property(const QString& property) const { return PlayerProperty(busName_, property); }
 
   // Freezes the process: it keeps its names on the bus and answers nothing.
   void Hang() { ::kill(pid_t(process_.processId()), SIGSTOP); }
