@@ -1,6 +1,7 @@
 #include "sources/LrclibTrack.h"
 
 #include "core/ControlCharacters.h"
+#include "core/LineEnds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,14 +38,6 @@ std::optional<QJsonDocument> ParsedJson(const QByteArray& json) {
   const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (error.error != QJsonParseError::NoError) return std::nullopt;
   return document;
-}
-
-QString WithCrLf(QString text) {
-  text.replace("\r\n"_L1, "\n"_L1);
-  text.replace(u'\r', u'\n');
-  while (text.endsWith(u'\n')) text.chop(1);
-  text.replace("\n"_L1, "\r\n"_L1);
-  return text;
 }
 
 // LRC time stamps at the start of a line ("[01:02.34]", one or more) and the
@@ -101,6 +94,6 @@ std::optional<LrclibTrack> FirstTrackNamedBy(const QList<LrclibTrack>& tracks, c
 
 QString LrclibViewText(const LrclibTrack& track) {
   if (track.instrumental) return u"[Instrumental]"_s;
-  if (!track.plainLyrics.trimmed().isEmpty()) return WithCrLf(track.plainLyrics);
-  return WithCrLf(WithoutTimeStamps(track.syncedLyrics));
+  if (!track.plainLyrics.trimmed().isEmpty()) return WithCrLfLineEnds(track.plainLyrics);
+  return WithCrLfLineEnds(WithoutTimeStamps(track.syncedLyrics));
 }

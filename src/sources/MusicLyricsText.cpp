@@ -1,19 +1,12 @@
 #include "sources/MusicLyricsText.h"
 
+#include "core/LineEnds.h"
 #include "store/LrcText.h"
 
 #include <QStringList>
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
-
-QString WithCrLf(QString text) {
-  text.replace("\r\n"_L1, "\n"_L1);
-  text.replace(u'\r', u'\n');
-  while (text.endsWith(u'\n')) text.chop(1);
-  text.replace("\n"_L1, "\r\n"_L1);
-  return text;
-}
 
 QString SungLines(const QString& synced) {
   QStringList lines;
@@ -37,5 +30,5 @@ std::optional<MusicLyrics> MusicLyricsOfText(MusicLyrics::Origin origin,
 
 QString MusicLyricsViewText(const MusicLyrics& lyrics) {
   const QString text = lyrics.plain.trimmed().isEmpty() ? SungLines(lyrics.synced) : lyrics.plain;
-  return WithCrLf(text);
+  return WithCrLfLineEnds(text);
 }

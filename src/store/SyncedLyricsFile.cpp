@@ -1,5 +1,6 @@
 #include "store/SyncedLyricsFile.h"
 
+#include "core/LineEnds.h"
 #include "store/BoundedFileRead.h"
 #include "store/LrcOffsetTag.h"
 #include "store/LrcText.h"
@@ -7,14 +8,6 @@
 
 namespace {
 using namespace Qt::Literals::StringLiterals;
-
-QString WithCrLfLines(QString text) {
-  text.replace("\r\n"_L1, "\n"_L1);
-  text.replace(u'\r', u'\n');
-  while (text.endsWith(u'\n')) text.chop(1);
-  text.replace("\n"_L1, "\r\n"_L1);
-  return text + "\r\n"_L1;
-}
 }  // namespace
 
 QString SyncedLyricsFilePath(const QString& lyricsFilePath) {
@@ -24,7 +17,8 @@ QString SyncedLyricsFilePath(const QString& lyricsFilePath) {
 }
 
 std::optional<StoreFailure> WriteSyncedLyrics(const QString& lyricsFilePath, const QString& lrcText) {
-  return WriteWholeFile(SyncedLyricsFilePath(lyricsFilePath), WithCrLfLines(lrcText).toUtf8());
+  return WriteWholeFile(SyncedLyricsFilePath(lyricsFilePath),
+                        (WithCrLfLineEnds(lrcText) + "\r\n"_L1).toUtf8());
 }
 
 // Read as any synced lyrics are (a regular file within its bound), and written
