@@ -12,8 +12,8 @@
 // comes back to the event loop and the lyrics are shown and stored.
 #include "core/MainState.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
-#include "extractors/PrefetchingPageFetch.h"
+#include "extractors/PageFetcher.h"
+#include "extractors/PrefetchingPageFetcher.h"
 #include "lookup/LrclibLyrics.h"
 #include "lookup/PollPlayer.h"
 #include "lookup/ResultWalk.h"

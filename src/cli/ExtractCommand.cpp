@@ -6,7 +6,7 @@
 #include "cli/StandInServices.h"
 #include "core/MainState.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "extractors/SiteTable.h"
 #include "html/HtmlDocument.h"
 #include "store/LyricsStore.h"

@@ -10,7 +10,7 @@
 #include "cli/StandInServices.h"
 #include "core/MainState.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "lookup/LrclibLyrics.h"
 #include "lookup/PlayingTrack.h"
 #include "lookup/ResultsCollection.h"

@@ -7,7 +7,7 @@
 #include "core/Services.h"
 #include "extractors/ExtractorsLog.h"
 #include "extractors/LyricsTextCleanup.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "html/HtmlDocument.h"
 #include "store/LyricsStore.h"
 

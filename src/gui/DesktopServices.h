@@ -4,7 +4,7 @@
 // windows and the session bus, LRCLIB and the message boxes.
 
 #include "core/Services.h"
-#include "extractors/PrefetchingPageFetch.h"
+#include "extractors/PrefetchingPageFetcher.h"
 #include "gui/QtMessageBox.h"
 #include "players/SessionMprisBus.h"
 #include "sources/LrclibSource.h"

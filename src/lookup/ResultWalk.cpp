@@ -3,7 +3,7 @@
 #include "core/Ascii.h"
 #include "core/MainState.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "lookup/StartLookup.h"
 #include "lookup/WalkLog.h"
 

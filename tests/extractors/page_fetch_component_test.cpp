@@ -3,7 +3,7 @@
 // writes shows.
 
 #include "core/MainState.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "support/FixtureWeb.h"
 #include "support/ScopedEnv.h"
 #include "web/Downloader.h"

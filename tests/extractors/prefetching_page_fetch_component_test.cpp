@@ -2,7 +2,7 @@
 // once, told back through the event loop, and ended at once when stopped.
 
 #include "core/MainState.h"
-#include "extractors/PrefetchingPageFetch.h"
+#include "extractors/PrefetchingPageFetcher.h"
 #include "support/EventLoop.h"
 #include "support/FixtureWeb.h"
 #include "support/ScopedEnv.h"

@@ -5,7 +5,7 @@
 
 #include "core/MainState.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "support/Doubles.h"
 #include "support/FixtureWeb.h"
 #include "support/QStringPrinter.h"

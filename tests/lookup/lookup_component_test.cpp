@@ -5,7 +5,7 @@
 #include "core/MainState.h"
 #include "core/ProperCase.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"

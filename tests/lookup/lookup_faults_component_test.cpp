@@ -4,7 +4,7 @@
 // nothing and end; the download limits are short so that stalls end quickly.
 #include "core/MainState.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "lookup/ResultWalk.h"
 #include "lookup/ResultsCollection.h"
 #include "lookup/StartLookup.h"

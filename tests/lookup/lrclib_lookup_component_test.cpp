@@ -5,7 +5,7 @@
 // calls; and cantavo-cli lookup, end to end.
 #include "core/MainState.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "lookup/LrclibLyrics.h"
 #include "lookup/PollPlayer.h"
 #include "lookup/ResultWalk.h"

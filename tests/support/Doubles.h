@@ -6,7 +6,7 @@
 #include "core/MainState.h"
 #include "core/MessageBox.h"
 #include "core/Services.h"
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 #include "platform/WindowTitles.h"
 #include "players/MprisBus.h"
 #include "store/LyricsStore.h"

@@ -1,4 +1,4 @@
-#include "extractors/PrefetchingPageFetch.h"
+#include "extractors/PrefetchingPageFetcher.h"
 
 #include "core/MainState.h"
 #include "html/HtmlDocument.h"

@@ -1,4 +1,4 @@
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 
 #include "core/MainState.h"
 #include "html/HtmlDocument.h"

@@ -6,7 +6,7 @@
 // its arrival is told to the thread that made the fetcher, through its event
 // loop.
 
-#include "extractors/PageFetch.h"
+#include "extractors/PageFetcher.h"
 
 #include <QHash>
 #include <QObject>
