@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -104,15 +105,17 @@ TEST_F(SyncedViewTest, TheWindowFollowsTheSongAndSeeksByCtrlClick) {
   const double lineHeight = (*second - *first) / (secondSecond - firstSecond);
   EXPECT_GT(lineHeight, 8) << "the highlight did not move down with the song";
 
-  // Ctrl+click on "Line 12", still in view: the player goes there, and the
-  // highlight with it, to the middle of the view.
-  const int y = int(std::lround(*second + (12 - secondSecond) * lineHeight));
+  // Ctrl+click on the line of three seconds back, in view above the current
+  // one however long the start took: the player goes there, and the highlight
+  // with it.
+  const int target = std::max(1, secondSecond - 3);
+  const int y = int(std::lround(*second + (target - secondSecond) * lineHeight));
   ASSERT_TRUE(
       session.Xdotool({u"mousemove"_s, u"--window"_s, QString::number(window), u"30"_s, QString::number(y),
                        u"keydown"_s, u"ctrl"_s, u"click"_s, u"1"_s, u"keyup"_s, u"ctrl"_s}));
-  EXPECT_TRUE(
-      GuiSession::WaitUntil([&] { return PlayerSecond(player) >= 12 && PlayerSecond(player) <= 13; }, 3s))
-      << "the player is at " << PlayerSecond(player) << " s";
+  EXPECT_TRUE(GuiSession::WaitUntil(
+      [&] { return PlayerSecond(player) >= target && PlayerSecond(player) <= target + 1; }, 3s))
+      << "the player is at " << PlayerSecond(player) << " s, not at line " << target;
   EXPECT_TRUE(
       GuiSession::WaitUntil([&] { return std::abs(HighlightY(window).value_or(0) - y) < lineHeight; }, 2s));
   Picture(u"synced-window-after-seek.png"_s);
