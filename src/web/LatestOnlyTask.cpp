@@ -17,15 +17,15 @@ struct LatestOnlyRunner::Mailbox {
 
 namespace {
 
-QThreadPool& PoolOf(const WorkerPool& spec) {
+QThreadPool& PoolOf(const WorkerPool& wanted) {
   static std::mutex mutex;
   static QHash<QByteArray, QPointer<QThreadPool>> pools;
   std::lock_guard lock(mutex);
-  QPointer<QThreadPool>& pool = pools[QByteArray(spec.threadName)];
+  QPointer<QThreadPool>& pool = pools[QByteArray(wanted.threadName)];
   if (!pool) {
     pool = new QThreadPool(QCoreApplication::instance());
-    pool->setObjectName(QString::fromLatin1(spec.threadName));
-    pool->setMaxThreadCount(spec.maxThreads);
+    pool->setObjectName(QString::fromLatin1(wanted.threadName));
+    pool->setMaxThreadCount(wanted.maxThreads);
   }
   return *pool;
 }

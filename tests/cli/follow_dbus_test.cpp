@@ -17,11 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
 
-const SessionBus& PrivateBus() {
-  static const SessionBus bus;
-  return bus;
-}
-
 // "Line 1" at 1 s, "Line 2" at 2 s, and so on.
 constexpr int kLines = 30;
 

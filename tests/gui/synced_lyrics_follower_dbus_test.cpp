@@ -24,11 +24,6 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 
-const SessionBus& PrivateBus() {
-  static const SessionBus bus;
-  return bus;
-}
-
 QApplication& Application() {
   static int argc = 1;
   static char name[] = "cantavo-test";

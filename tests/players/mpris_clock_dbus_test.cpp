@@ -17,11 +17,6 @@
 namespace {
 using namespace std::chrono_literals;
 
-const SessionBus& PrivateBus() {
-  static const SessionBus bus;
-  return bus;
-}
-
 // How far the clock may be from the player's own position: the bus's round
 // trip and the player's own update step.
 constexpr qint64 kToleranceMs = 250;

@@ -35,12 +35,6 @@ const QString kNotFound = QString::fromLatin1(kWindowNotFound);
 const QString kSong = QStringLiteral("Cedar Ash - Winter Ledger");
 const QString kOtherSong = QStringLiteral("Smoke Choir - Iron Gate");
 
-// One bus for the whole program, made before anything connects to a session bus.
-const SessionBus& PrivateBus() {
-  static const SessionBus bus;
-  return bus;
-}
-
 QString BusName(const char* program) {
   return QStringLiteral("org.mpris.MediaPlayer2.") + QLatin1StringView(program);
 }

@@ -44,3 +44,10 @@ private:
   QProcess daemon_;
   QByteArray address_;
 };
+
+// One private bus for the whole test program, made on first use, before
+// anything connects to a session bus.
+inline const SessionBus& PrivateBus() {
+  static const SessionBus bus;
+  return bus;
+}
