@@ -3,11 +3,11 @@
 // 2 s, for 60 s. Reported: the follower's CPU time as a share of one core over
 // those 60 s (the target is under 0.3%), and how far each printed line comes
 // after mpv's own position reached its stamp, median and worst.
+#include "DesktopProgram.h"
 #include "support/MpvPlayer.h"
 #include "support/SessionBus.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,15 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 
 constexpr int kSeconds = 60;
 constexpr int kLineEverySeconds = 2;
-
-// User and system time of a process, in seconds.
-double CpuSeconds(qint64 pid) {
-  QFile stat(u"/proc/%1/stat"_s.arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray text = stat.readAll();
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
 
 void BM_FollowASong(benchmark::State& state) {
   static int argc = 1;
@@ -78,7 +69,7 @@ void BM_FollowASong(benchmark::State& state) {
     follow.waitForStarted();
     // The start-up (loading, the first read) is not following.
     QThread::sleep(2);
-    const double cpuBefore = CpuSeconds(follow.processId());
+    const double cpuBefore = desktop::CpuSeconds(pid_t(follow.processId())).value_or(0);
     QElapsedTimer span;
     span.start();
     std::vector<double> lagsMs;
@@ -92,7 +83,7 @@ void BM_FollowASong(benchmark::State& state) {
               double(playerMs - line.mid(line.indexOf("\tLine ") + 6).trimmed().toLongLong() * 1000));
       }
     }
-    const double cpu = CpuSeconds(follow.processId()) - cpuBefore;
+    const double cpu = desktop::CpuSeconds(pid_t(follow.processId())).value_or(0) - cpuBefore;
     const double seconds = double(span.elapsed()) / 1000;
     follow.kill();
     follow.waitForFinished();

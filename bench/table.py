@@ -13,8 +13,9 @@ RUN_PARTS = re.compile(r"/(repeats:\d+|iterations:\d+|min_time:[^/]+|real_time|m
 UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 # figure, program, our benchmark, the peer's benchmark, the figure read
-# (None: the time; else a counter), target: ("ratio", most) for ours / peer
-# or ("below", seconds or MiB) for ours alone.
+# (None: the time; else a counter), target: ("ratio", most) for ours / peer,
+# ("below", seconds or MiB) for ours alone, or ("over peer", most) for what
+# ours costs beyond the peer.
 ROWS = [
     ("render, in process", "render_bench", "BM_RenderInProcess", "BM_ChromiumInnerText", None, ("ratio", 0.10)),
     ("render, through the helper", "render_bench", "BM_RenderThroughHelper", "BM_ChromiumInnerText", None, None),
@@ -37,14 +38,35 @@ ROWS = [
     ("poll, Wine player", "poll_bench", "BM_PollTick_WineClientList", "BM_PeerXRoundTrip", None, ("below", 1e-3)),
     ("poll, MPRIS, three players", "poll_bench", "BM_PollTick_MprisThreePlayers", "BM_PeerDBusRoundTrip", None,
      ("below", 0.5e-3)),
+    ("song change to lyrics shown, stored song", "walk_bench", "BM_SongChangeToStoredLyrics",
+     "BM_PeerReadStoredFile", None, None),
     ("song change to lyrics shown, LRCLIB hit", "walk_bench", "BM_SongChangeToLrclibLyrics", None, None, None),
+    ("song change to lyrics shown, web search", "walk_bench", "BM_SongChangeToWebSearchLyrics", None, None,
+     None),
     ("results page to lyrics shown, 10 failing links first", "walk_bench", "BM_WalkToLyrics", None, None, None),
+    ("results page to lyrics shown, five stalling links first (2 s time-out)", "walk_bench",
+     "BM_FiveStallingLinksFirst/1", "BM_FiveStallingLinksFirst/0", None, None),
     ("start-up to first paint", "startup_bench", "BM_StartUpToPaintedWindow", "BM_PeerBareWindowStartUp", None,
      ("ratio", 1.15)),
     ("resident memory after start (RSS, MiB)", "startup_bench", "BM_StartUpToPaintedWindow",
      "BM_PeerBareWindowStartUp", "resident_MiB", ("ratio", 1.10)),
     ("unique memory after start (USS, MiB)", "startup_bench", "BM_StartUpToPaintedWindow",
      "BM_PeerBareWindowStartUp", "unique_MiB", None),
+    ("idle 60 s, no player: CPU (% of a core)", "idle_bench", "BM_IdleWindow_NoPlayer", "BM_PeerBareWindowIdle",
+     "cpu_percent_of_a_core", None),
+    ("idle 60 s, no player: RSS (MiB)", "idle_bench", "BM_IdleWindow_NoPlayer", "BM_PeerBareWindowIdle",
+     "resident_MiB", ("ratio", 1.10)),
+    ("idle 60 s, no player: USS (MiB)", "idle_bench", "BM_IdleWindow_NoPlayer", "BM_PeerBareWindowIdle",
+     "unique_MiB", None),
+    ("idle 60 s, player playing: CPU (% of a core)", "idle_bench", "BM_IdleWindow_PlayerPlaying",
+     "BM_PeerBareWindowIdle", "cpu_percent_of_a_core", None),
+    ("idle 60 s, player playing: RSS (MiB)", "idle_bench", "BM_IdleWindow_PlayerPlaying", "BM_PeerBareWindowIdle",
+     "resident_MiB", ("ratio", 1.10)),
+    ("idle 60 s, player playing: USS (MiB)", "idle_bench", "BM_IdleWindow_PlayerPlaying", "BM_PeerBareWindowIdle",
+     "unique_MiB", None),
+    ("synced view following the player, 60 s: CPU (% of a core)", "idle_bench",
+     "BM_IdleWindow_FollowingSyncedLyrics", "BM_IdleWindow_PlayerPlaying", "cpu_percent_of_a_core",
+     ("over peer", 0.3)),
 ]
 
 
@@ -84,7 +106,8 @@ def shown(v, counter):
     if v is None:
         return "-"
     if counter:
-        return f"{v:.1f}"
+        # Small figures (a share of a core) keep a second decimal.
+        return f"{v:.1f}" if abs(v) >= 10 else f"{v:.2f}"
     for unit, scale in (("s", 1.0), ("ms", 1e-3), ("us", 1e-6)):
         if v >= scale:
             return f"{v / scale:.3g} {unit}"
@@ -103,6 +126,10 @@ def main():
             goal = f"<= {target[1]:.2f}x"
             if ratio is not None:
                 holds = "yes" if ratio <= target[1] else "NO"
+        elif target and target[0] == "over peer":
+            goal = f"< peer + {shown(target[1], counter)}"
+            if ours is not None and peer is not None:
+                holds = "yes" if ours - peer < target[1] else "NO"
         elif target:
             goal = f"< {shown(target[1], counter)}"
             if ours is not None:

@@ -7,9 +7,13 @@
 // walk twice: with every page fetched as the walk reaches it ("as_it_goes"),
 // and with the pages downloaded ahead while the walk waits in the event loop
 // ("ahead"), as the window walks.
-// And from a song change to lyrics shown with LRCLIB's answer: the poll reads
-// the new song, the lookup asks the fixture server's LRCLIB routes, the answer
-// comes back to the event loop and the lyrics are shown and stored.
+// And from a song change to lyrics shown: with LRCLIB's answer (the poll
+// reads the new song, the lookup asks the fixture server's LRCLIB routes, the
+// answer comes back to the event loop and the lyrics are shown and stored);
+// with the song's file in the lyrics folder, beside one plain read of that
+// file; and with LRCLIB off, by the web search (the results page from the
+// fixture server, its first link a lyrics page that cuts, downloaded ahead as
+// the window downloads it).
 #include "core/MainState.h"
 #include "core/Services.h"
 #include "extractors/PageFetcher.h"
@@ -20,6 +24,7 @@
 #include "lookup/ResultsCollection.h"
 #include "sources/LrclibSource.h"
 #include "store/LyricsStore.h"
+#include "store/SettingKeys.h"
 #include "store/SettingsStore.h"
 #include "store/SyncedLyricsFile.h"
 #include "support/Doubles.h"
@@ -228,6 +233,134 @@ void BM_SongChangeToLrclibLyrics(benchmark::State& bench) {
 }
 
 BENCHMARK(BM_SongChangeToLrclibLyrics)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// Two songs in the lyrics folder, the player going from one to the other at
+// every poll: each poll is a song change that the store answers.
+const QString kStoredSongs[] = {u"Cedar Ash - Winter Ledger"_s, u"Smoke Choir - Iron Gate"_s};
+constexpr int kStoredLines = 40;
+
+bool StoreSongs(const LyricsStore& store) {
+  for (const QString& song : kStoredSongs) {
+    QFile file(store.LyricsFilePath(song));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    for (int i = 1; i <= kStoredLines; ++i)
+      file.write(u"%1, line %2 of the song\r\n"_s.arg(song).arg(i).toUtf8());
+  }
+  return true;
+}
+
+void BM_SongChangeToStoredLyrics(benchmark::State& bench) {
+  TestServices t;
+  if (!StoreSongs(t.store)) {
+    bench.SkipWithError("cannot write the lyrics folder");
+    return;
+  }
+  MainState state;
+  state.onlineModeItem.checked = true;
+  state.xmplayItem.checked = true;
+  int next = 0;
+  for (auto _ : bench) {
+    t.windows.SetWindow(u"XMPLAY-MAIN"_s, kStoredSongs[next]);
+    PollPlayer(state, t.services);
+    next = 1 - next;
+  }
+  if (state.currentSongKey != kStoredSongs[1 - next] ||
+      !state.lyricsView.text.endsWith(u"of the song\r\n"_s) || !t.browser.navigated.isEmpty())
+    bench.SkipWithError("the song change did not show the stored lyrics");
+}
+
+// The peer: the same files read whole, one after the other, and decoded.
+void BM_PeerReadStoredFile(benchmark::State& bench) {
+  TestServices t;
+  if (!StoreSongs(t.store)) {
+    bench.SkipWithError("cannot write the lyrics folder");
+    return;
+  }
+  const QString paths[] = {t.store.LyricsFilePath(kStoredSongs[0]), t.store.LyricsFilePath(kStoredSongs[1])};
+  int next = 0;
+  for (auto _ : bench) {
+    QFile file(paths[next]);
+    if (!file.open(QIODevice::ReadOnly)) {
+      bench.SkipWithError("cannot read the stored file");
+      return;
+    }
+    benchmark::DoNotOptimize(QString::fromUtf8(file.readAll()));
+    next = 1 - next;
+  }
+}
+
+BENCHMARK(BM_SongChangeToStoredLyrics)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PeerReadStoredFile)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A song that only the web search finds: its results page's first link is a
+// short lyrics page that cuts.
+const QString kWebSong = u"Metallica - Orion"_s;
+const QString kWebSongLyricsPage = u"http://www.azlyrics.com/lyrics/metallica/orion.html"_s;
+
+void BM_SongChangeToWebSearchLyrics(benchmark::State& bench) {
+  if (!server || server->Port() == 0) {
+    bench.SkipWithError("the fixture server did not start");
+    return;
+  }
+  TestServices t;
+  t.settings.SaveSetting(QString(Settings::SearchHost.key), u"search.cantavo.test"_s);
+  WebBrowser browser;
+  Downloader downloader;
+  PrefetchingPageFetcher fetcher(downloader);
+  Services services{t.store, t.settings, browser, fetcher, t.messages, t.windows, t.mpris};
+  MainState state;
+  state.onlineModeItem.checked = true;
+  state.useLrclibItem.checked = false;
+  state.xmplayItem.checked = true;
+  // The window's handlers: the walk ends with the page that cut, or without lyrics.
+  QEventLoop loop;
+  const auto quitOnceDecided = [&] {
+    if (state.extractionStatus != ExtractionStatus::Pending && !state.walk.waiting) loop.quit();
+  };
+  browser.SetDocumentCompleteHandler([&](const void* source, const QString& address) {
+    OnResultsPageComplete(state, services, source, address);
+    quitOnceDecided();
+  });
+  browser.SetNavigateErrorHandler([&](const QString&, const QString&) {
+    OnResultsPageFailed(state);
+    loop.quit();
+  });
+  fetcher.SetPageArrivedHandler([&] {
+    OnWalkPageArrived(state, services);
+    quitOnceDecided();
+  });
+  QTimer giveUp;  // only a fault of ours would reach it
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    QFile::remove(t.store.LyricsFilePath(kWebSong));
+    state.currentSongKey = u"some - other song"_s;
+    state.extractionStatus = ExtractionStatus::NotFound;
+    t.windows.SetWindow(u"XMPLAY-MAIN"_s, kWebSong);
+    bench.ResumeTiming();
+
+    PollPlayer(state, services);
+    giveUp.start(20'000);
+    loop.exec();
+    giveUp.stop();
+    if (state.extractionStatus != ExtractionStatus::Found || state.currentSongKey != kWebSong ||
+        state.resultLinks.selectedLink() != kWebSongLyricsPage) {
+      bench.SkipWithError("the song change did not end with the first link's lyrics shown");
+      return;
+    }
+  }
+}
+
+BENCHMARK(BM_SongChangeToWebSearchLyrics)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(9)
