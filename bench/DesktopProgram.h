@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -134,13 +135,24 @@ inline std::string MakeUserFolder(const std::string& settings) {
        {"/config", "/config/Cantavo", "/data", "/data/Cantavo", "/data/Cantavo/lyrics", "/runtime", "/tmp"})
     mkdir((user + sub).c_str(), 0700);
   std::ofstream(user + "/config/Cantavo/Cantavo.conf") << settings;
+  // A desktop's runtime folder is a memory file system (/run/user/UID): the
+  // lock there costs no disk sync, as it would in a folder on disk.
+  char runtime[] = "/dev/shm/cantavo-bench-runtime-XXXXXX";
+  if (mkdtemp(runtime)) {
+    rmdir((user + "/runtime").c_str());
+    symlink(runtime, (user + "/runtime").c_str());
+  }
   return user;
 }
 
 inline std::string LyricsFolder(const std::string& userFolder) { return userFolder + "/data/Cantavo/lyrics"; }
 
 inline void RemoveUserFolder(const std::string& userFolder) {
-  if (!userFolder.empty()) std::system(("rm -rf '" + userFolder + "'").c_str());
+  if (userFolder.empty()) return;
+  char runtime[PATH_MAX] = {};
+  if (readlink((userFolder + "/runtime").c_str(), runtime, sizeof runtime - 1) > 0)
+    std::system(("rm -rf '" + std::string(runtime) + "'").c_str());
+  std::system(("rm -rf '" + userFolder + "'").c_str());
 }
 
 // Starts the program on `display` with the user's folders under `userFolder`

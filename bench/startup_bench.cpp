@@ -1,12 +1,15 @@
 // Start-up of the real program: from starting cantavo to its main window
-// painted on the screen, on a private X server with openbox, with a user's
-// folders of its own; and the resident memory of the running window once it
+// painted on the screen, on a private X server with openbox and a private
+// session bus (a desktop always has one: without it every D-Bus user would
+// start one of its own), with a user's folders of its own; and the resident memory of the running window once it
 // has settled. Reported as the median over repetitions; the targets are under
 // 300 ms to the painted window and under 60 MiB resident.
 #include "DesktopProgram.h"
+#include "support/SessionBus.h"
 #include "support/Xvfb.h"
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 #include <xcb/xcb.h>
 #include <chrono>
 #include <string>
@@ -81,6 +84,9 @@ BENCHMARK(BM_PeerBareWindowStartUp)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  QCoreApplication app(argc, argv);
+  unsetenv("SESSION_MANAGER");
+  SessionBus privateBus;
   Xvfb xvfb;
   display = xvfb.Display();
   // A user who has run the program before: no greeting, song detection on, no player chosen.

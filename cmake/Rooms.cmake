@@ -48,7 +48,9 @@ function(cantavo_room_library room)
   endif()
   set(used ${ARG_PUBLIC} ${ARG_PRIVATE} ${ARG_HEADERS_OF})
   _cantavo_room_rules(${room} ${folder} "${ARG_PUBLIC}" "${used}")
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  # Headers too, so that the meta-object compiler sees a class whose
+  # implementation file has another name (one per platform).
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(target cantavo_${room})
   add_library(${target} STATIC ${sources})

@@ -19,6 +19,12 @@ fi
 qt=$(pkg-config --variable=includedir Qt6Core)
 flags=(-std=c++20 -fsyntax-only -Wall -Wextra -Wno-attributes -DUNICODE -D_UNICODE -I"$root/src" -I"$qt")
 for module in "$qt"/Qt*/; do flags+=(-I"$module"); done
+# libcurl's headers are the same on every platform too; they sit among Linux's
+# own headers, so only their folder is put on the path.
+curl_headers=$(mktemp -d)
+trap 'rm -rf "$curl_headers"' EXIT
+ln -s "$(pkg-config --variable=includedir libcurl)/curl" "$curl_headers/curl"
+flags+=(-I"$curl_headers")
 [ "${CI:-}" = "true" ] && flags+=(-Werror)
 
 cd "$root"

@@ -56,14 +56,16 @@ MainWindow::MainWindow(DesktopServices& services)
       frame_(*this, QRect(QPoint(0, 0), kInitialClientSize)) {
   desktop_.messages.SetOwner(this);
   createWindowFrame();
+  // The native window exists from the start, so that "Always on top" is only
+  // ever a change of its state and never a new window, and so that the window
+  // manager can be asked about its frame before it is shown: asked first, it
+  // answers while the rest of the window is made.
+  createWinId();
+  frame_.AskFrameBeforeShowing();
   createLyricsView();
   createOptionsMenu();
   createPollTimer();
   connectServices();
-  // The native window exists from the start, so that "Always on top" is only
-  // ever a change of its state and never a new window, and so that the window
-  // manager can be asked about its frame before it is shown.
-  createWinId();
   ShowState();
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QThread>
 #include <chrono>
 
@@ -24,9 +23,9 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kAnswerWait = 1s;
 constexpr std::chrono::milliseconds kAskEvery = 50ms;
 
-// The server's name carries the user: on Windows pipe names are shared by all
+// The socket's name carries the user: on Windows pipe names are shared by all
 // sessions; elsewhere the socket lives in the user's own folder.
-QString ServerName(const QString& folder) {
+QString SocketName(const QString& folder) {
 #ifdef Q_OS_WIN
   Q_UNUSED(folder);
   return QStringLiteral("Cantavo-") + qEnvironmentVariable("USERNAME");
@@ -83,14 +82,9 @@ SingleInstance::SingleInstance() {
     lock_ = std::make_unique<QLockFile>(folder + QStringLiteral("/Cantavo.lock"));
     // Only a lock whose owner is gone is stale, however old it is.
     lock_->setStaleLockTime(0);
-    serverName_ = ServerName(folder);
+    socketName_ = SocketName(folder);
   }
-  connect(&server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      emit ComeForwardAsked();
-    }
-  });
+  connect(&socket_, &CallSocket::Called, this, &SingleInstance::ComeForwardAsked);
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -124,21 +118,10 @@ bool SingleInstance::AnotherCopyRuns() {
   return false;
 }
 
-bool SingleInstance::FirstCopyAnswers() const {
-  QLocalSocket socket;
-  socket.connectToServer(serverName_);
-  return socket.waitForConnected(int(kAskEvery.count()));
-}
+bool SingleInstance::FirstCopyAnswers() const { return CallSocket::Call(socketName_, kAskEvery); }
 
-void SingleInstance::Listen() {
-  // The socket of a crashed copy is in the way of a new one.
-  QLocalServer::removeServer(serverName_);
-  server_.listen(serverName_);
-}
+void SingleInstance::Listen() { socket_.Listen(socketName_); }
 
 void SingleInstance::CallFirstCopyForward() {
-  if (serverName_.isEmpty()) return;
-  QLocalSocket socket;
-  socket.connectToServer(serverName_);
-  if (socket.waitForConnected(1000)) socket.disconnectFromServer();
+  if (!socketName_.isEmpty()) CallSocket::Call(socketName_, 1s);
 }

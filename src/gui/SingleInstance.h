@@ -5,7 +5,8 @@
 // and so is one that no copy can have left (empty, junk, a folder) once no
 // copy answers on the socket.
 
-#include <QLocalServer>
+#include "gui/CallSocket.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <memory>
@@ -32,6 +33,6 @@ private:
   void Listen();
 
   std::unique_ptr<QLockFile> lock_;  // null when there is no folder for it
-  QLocalServer server_;
-  QString serverName_;
+  CallSocket socket_;
+  QString socketName_;
 };

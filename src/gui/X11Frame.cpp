@@ -72,21 +72,27 @@ std::optional<X11Placement> X11PlacementOf(const QWindow& window) {
   return placement;
 }
 
-std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow& window, std::chrono::milliseconds limit) {
+bool X11RequestFrameExtents(const QWindow& window) {
   xcb_connection_t* c = QtConnection();
-  if (!c) return std::nullopt;
-  const auto id = xcb_window_t(window.winId());
+  if (!c) return false;
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-  if (!Supported(c, root, request)) return std::nullopt;
+  if (!Supported(c, root, request)) return false;
   xcb_client_message_event_t event = {};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
-  event.window = id;
+  event.window = xcb_window_t(window.winId());
   event.type = request;
   xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(c);
+  return true;
+}
+
+std::optional<QMargins> X11RequestedFrameExtents(const QWindow& window, std::chrono::milliseconds limit) {
+  xcb_connection_t* c = QtConnection();
+  if (!c) return std::nullopt;
+  const auto id = xcb_window_t(window.winId());
   // The answer is a property of the window; the window manager sets it at once.
   const QDeadlineTimer deadline(limit);
   while (true) {
@@ -109,7 +115,8 @@ bool X11PlaceClientArea(const QWindow& window, const QRect& client) {
 }
 #else
 std::optional<X11Placement> X11PlacementOf(const QWindow&) { return std::nullopt; }
-std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow&, std::chrono::milliseconds) {
+bool X11RequestFrameExtents(const QWindow&) { return false; }
+std::optional<QMargins> X11RequestedFrameExtents(const QWindow&, std::chrono::milliseconds) {
   return std::nullopt;
 }
 bool X11PlaceClientArea(const QWindow&, const QRect&) { return false; }
@@ -150,12 +157,18 @@ FrameFitter::FrameFitter(QWidget& window, const QRect& initialFrame)
 
 FrameFitter::~FrameFitter() = default;
 
+void FrameFitter::AskFrameBeforeShowing() {
+  if (QWindow* window = window_.windowHandle()) frameAsked_ = X11RequestFrameExtents(*window);
+}
+
 void FrameFitter::SetDesiredFrame(const QRect& frame) {
   desiredFrame_ = frame;
   fitted_ = false;
   QWindow* window = window_.windowHandle();
-  if (!frameBeforeShowing_ && window)
-    frameBeforeShowing_ = X11FrameExtentsBeforeShowing(*window, kFrameRequestLimit);
+  if (!frameBeforeShowing_ && window && frameAsked_) {
+    frameBeforeShowing_ = X11RequestedFrameExtents(*window, kFrameRequestLimit);
+    frameAsked_ = false;  // asked once: a window manager that did not answer is not waited for again
+  }
   if (frameBeforeShowing_) {
     const double ratio = DevicePixelRatio(window);
     const QRect client = ClientAreaIn(ScaledRect(desiredFrame_, ratio), *frameBeforeShowing_);

@@ -28,9 +28,13 @@ std::optional<X11Placement> X11PlacementOf(const QWindow& window);
 
 // The frame that the window manager will put around the window, asked for
 // before the window is first shown (_NET_REQUEST_FRAME_EXTENTS), so that it
-// can be placed in its frame at once; nullopt when not on X11, when the window
-// manager does not answer such requests, or not within `limit`.
-std::optional<QMargins> X11FrameExtentsBeforeShowing(const QWindow& window, std::chrono::milliseconds limit);
+// can be placed in its frame at once. The request goes out first and its
+// answer is awaited later, so that the window manager answers while the
+// program goes on starting. False when not on X11 or when the window manager
+// does not take such requests.
+bool X11RequestFrameExtents(const QWindow& window);
+// The answer to that request; nullopt when none came within `limit`.
+std::optional<QMargins> X11RequestedFrameExtents(const QWindow& window, std::chrono::milliseconds limit);
 
 // Asks for the client area at `client` (root coordinates), past Qt's own
 // bookkeeping; false when not on X11.
@@ -52,6 +56,8 @@ public:
   FrameFitter& operator=(const FrameFitter&) = delete;
 
   const QRect& DesiredFrame() const { return desiredFrame_; }
+  // Asks the window manager for the frame's size, once the native window exists.
+  void AskFrameBeforeShowing();
   // Asks for this frame and places the client area in it as far as the frame is known.
   void SetDesiredFrame(const QRect& frame);
   // Starts looking for the frame, on the window's first showing after a new frame was asked for.
@@ -65,6 +71,7 @@ private:
   QWidget& window_;
   QRect desiredFrame_;
   bool fitted_ = true;                          // until a frame is asked for
+  bool frameAsked_ = false;                     // and not yet answered
   std::optional<QMargins> frameBeforeShowing_;  // told by the window manager before the first showing
   std::unique_ptr<QTimer> watch_;
   int watchesLeft_ = 0;

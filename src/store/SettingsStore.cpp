@@ -55,6 +55,13 @@ QString SettingsStore::GetSetting(const QString& key) const {
 }
 
 void SettingsStore::SaveSetting(const QString& key, const QString& text) {
+  // A value the file holds already is not written again: every start writes
+  // some back unchanged, and each write is a file replaced and synced to disk.
+  if (!registry_) {
+    const std::variant<QByteArray, FileReadRefused> read = ReadBoundedRegularFile(filePath_, kMaxSettingsFileBytes);
+    const QByteArray* held = std::get_if<QByteArray>(&read);
+    if (held && SettingsFileValue(*held, kSection, key) == text) return;
+  }
   // QSettings reads the whole file before it writes it back: a pipe, a device
   // or a huge file in its place is left alone.
   const QFileInfo existing(filePath_);

@@ -1,6 +1,7 @@
 #include "web/ConnectionGuard.h"
 
 #include "core/Ascii.h"
+#include "web/CurlLibrary.h"
 #include "web/LocalAddresses.h"
 
 #include <netdb.h>
@@ -16,16 +17,16 @@
 namespace {
 
 struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { Curl().functions->urlCleanup(url); }
 };
 struct CurlTextDeleter {
-  void operator()(char* text) const { curl_free(text); }
+  void operator()(char* text) const { Curl().functions->free(text); }
 };
 using CurlText = std::unique_ptr<char, CurlTextDeleter>;
 
 CurlText UrlPart(CURLU* url, CURLUPart part, unsigned int flags) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return nullptr;
+  if (Curl().functions->urlGet(url, part, &text, flags) != CURLUE_OK) return nullptr;
   return CurlText(text);
 }
 
@@ -41,9 +42,9 @@ constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_P
 
 // A proxy as libcurl reads the variable: "http://" when no scheme is given,
 // port 1080 when none is given (443 for an https proxy).
-std::optional<Endpoint> ProxyEndpoint(const char* value) {
-  std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, value,
+std::optional<Endpoint> ProxyEndpoint(const CurlFunctions& curl, const char* value) {
+  std::unique_ptr<CURLU, CurlUrlDeleter> url(curl.url());
+  if (!url || curl.urlSet(url.get(), CURLUPART_URL, value,
                            CURLU_NON_SUPPORT_SCHEME | CURLU_DEFAULT_SCHEME) != CURLUE_OK)
     return std::nullopt;
   const CurlText host = UrlPart(url.get(), CURLUPART_HOST, 0);
@@ -84,8 +85,10 @@ bool HostHasAddress(const std::string& host, const char* ip) {
 }  // namespace
 
 std::optional<Endpoint> EndpointOf(const char* address) {
-  std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, address, 0) != CURLUE_OK) return std::nullopt;
+  const CurlFunctions* curl = Curl().functions;
+  if (!curl) return std::nullopt;
+  std::unique_ptr<CURLU, CurlUrlDeleter> url(curl->url());
+  if (!url || curl->urlSet(url.get(), CURLUPART_URL, address, 0) != CURLUE_OK) return std::nullopt;
   const CurlText host = UrlPart(url.get(), CURLUPART_HOST, 0);
   const CurlText port = UrlPart(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!host || !port) return std::nullopt;
@@ -97,13 +100,14 @@ ConnectionGuard::ConnectionGuard(CURL* handle, AddressSource source, const QByte
   for (const char* variable : kProxyVariables) {
     const char* value = std::getenv(variable);
     if (!value || !*value) continue;
-    if (std::optional<Endpoint> proxy = ProxyEndpoint(value)) proxies_.push_back(std::move(*proxy));
+    if (std::optional<Endpoint> proxy = ProxyEndpoint(*Curl().functions, value)) proxies_.push_back(std::move(*proxy));
   }
 }
 
-void ConnectionGuard::Install() {
-  curl_easy_setopt(handle_, CURLOPT_PREREQFUNCTION, &ConnectionGuard::Check);
-  curl_easy_setopt(handle_, CURLOPT_PREREQDATA, this);
+bool ConnectionGuard::Install() {
+  const CurlFunctions& curl = *Curl().functions;
+  return curl.easySetopt(handle_, CURLOPT_PREREQFUNCTION, &ConnectionGuard::Check) == CURLE_OK &&
+         curl.easySetopt(handle_, CURLOPT_PREREQDATA, this) == CURLE_OK;
 }
 
 int ConnectionGuard::Check(void* guard, char* connectedIp, char*, int connectedPort, int) {
@@ -121,7 +125,7 @@ bool ConnectionGuard::IsProxy(const char* connectedIp, long connectedPort) const
 
 bool ConnectionGuard::Allowed(const char* connectedIp, long connectedPort) {
   const char* current = nullptr;
-  curl_easy_getinfo(handle_, CURLINFO_EFFECTIVE_URL, &current);  // this request's, redirects followed
+  Curl().functions->easyGetinfo(handle_, CURLINFO_EFFECTIVE_URL, &current);  // this request's, redirects followed
   const std::optional<Endpoint> target = current ? EndpointOf(current) : std::nullopt;
   const bool local = IsLocalAddress(connectedIp) || (target && IsLocalhostName(target->host));
   if (!local) return true;

@@ -31,8 +31,9 @@ public:
   ConnectionGuard(const ConnectionGuard&) = delete;
   ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
-  // Makes libcurl run the check; the guard must outlive the transfer.
-  void Install();
+  // Makes libcurl run the check; the guard must outlive the transfer. False
+  // when this libcurl cannot run it (older than 7.80).
+  bool Install();
   // Why a request was not sent; empty while none was refused.
   const QString& Refusal() const { return refusal_; }
 

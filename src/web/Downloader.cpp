@@ -2,12 +2,11 @@
 
 #include "html/UrlResolution.h"
 #include "web/ConnectionGuard.h"
+#include "web/CurlLibrary.h"
 #include "web/WebLog.h"
 
-#include <curl/curl.h>
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -21,11 +20,6 @@ constexpr char kUserAgent[] =
 // Result links come from a web page; none may make us read a local file or
 // talk another protocol, neither directly nor through a redirect.
 constexpr char kAllowedProtocols[] = "http,https";
-
-void InitialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
   QByteArray body;
@@ -81,10 +75,10 @@ std::chrono::milliseconds TransferTimeout(const DownloadLimits& limits, const Ca
 }
 
 struct CurlEasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { Curl().functions->easyCleanup(handle); }
 };
 struct CurlListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().functions->slistFreeAll(list); }
 };
 
 DownloadResult Download(const QString& address,
@@ -103,15 +97,20 @@ DownloadResult Download(const QString& address,
     return result;
   }
 
-  InitialiseCurlOnce();
-  std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
-  if (!curl) {
+  const CurlLibrary& library = Curl();
+  if (!library.functions) {
+    result.error = library.error;
+    return result;
+  }
+  const CurlFunctions& curl = *library.functions;
+  std::unique_ptr<CURL, CurlEasyDeleter> handle(curl.easyInit());
+  if (!handle) {
     result.error = QStringLiteral("the HTTP client could not be set up");
     return result;
   }
-  std::unique_ptr<curl_slist, CurlListDeleter> headers(curl_slist_append(nullptr, "Cache-Control: no-cache"));
+  std::unique_ptr<curl_slist, CurlListDeleter> headers(curl.slistAppend(nullptr, "Cache-Control: no-cache"));
   for (const QByteArray& header : extraHeaders) {
-    curl_slist* list = curl_slist_append(headers.get(), header.constData());
+    curl_slist* list = curl.slistAppend(headers.get(), header.constData());
     if (!list) {
       result.error = QStringLiteral("the request headers could not be set up");
       return result;
@@ -122,39 +121,42 @@ DownloadResult Download(const QString& address,
   Transfer transfer;
   transfer.maxBodyBytes = limits.maxBodyBytes;
   char errorText[CURL_ERROR_SIZE] = {};
-  CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url->constData());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeout.count()));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(TransferTimeout(limits, cancel).count()));
+  CURL* h = handle.get();
+  curl.easySetopt(h, CURLOPT_URL, url->constData());
+  curl.easySetopt(h, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl.easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl.easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easySetopt(h, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
+  curl.easySetopt(h, CURLOPT_USERAGENT, kUserAgent);
+  curl.easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl.easySetopt(h, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+  curl.easySetopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(limits.connectTimeout.count()));
+  curl.easySetopt(h, CURLOPT_TIMEOUT_MS, long(TransferTimeout(limits, cancel).count()));
   // Refuses an announced length over the limit before any of the body arrives.
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
+  curl.easySetopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
   // Time-outs must not use signals: the browser downloads on a thread of its own.
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, ReceiveBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl.easySetopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easySetopt(h, CURLOPT_WRITEFUNCTION, ReceiveBody);
+  curl.easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+  curl.easySetopt(h, CURLOPT_ERRORBUFFER, errorText);
   ConnectionGuard guard(h, source, *url);
-  guard.Install();
+  if (!guard.Install()) {
+    result.error = QStringLiteral("the HTTP client library is too old to check where requests go");
+    return result;
+  }
   if (cancel) {
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(h, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
+    curl.easySetopt(h, CURLOPT_XFERINFODATA, cancel);
+    curl.easySetopt(h, CURLOPT_NOPROGRESS, 0L);
   }
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = curl.easyPerform(h);
 
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
-  if (const char* type = nullptr; curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+  curl.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+  if (const char* type = nullptr; curl.easyGetinfo(h, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
     result.contentType = type;
   if (const char* effective = nullptr;
-      curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+      curl.easyGetinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     result.finalAddress = QString::fromUtf8(effective);
 
   if (code != CURLE_OK) {
@@ -163,7 +165,7 @@ DownloadResult Download(const QString& address,
     else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
       result.error = TooLargeMessage(limits.maxBodyBytes);
     else
-      result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+      result.error = QString::fromUtf8(errorText[0] ? errorText : curl.easyStrerror(code));
     return result;  // a partial body is no page
   }
   result.body = std::move(transfer.body);

@@ -101,6 +101,22 @@ TEST_F(MainWindowTest, LockOfACrashedCopyIsTakenOver) {
   EXPECT_FALSE(session.HasDialog(*next, u"Cantavo"_s));
 }
 
+// What the window needs before its first paint is all it loads: the web's
+// client library waits for the first download, the single-copy socket needs
+// no network library, and the icon no image plugins.
+TEST_F(MainWindowTest, TheWindowLoadsNoLibraryItDoesNotUseYet) {
+  session.SkipFirstRun();
+  std::unique_ptr<GuiSession::Program> program;
+  const GuiSession::Window window = StartMain(program);
+  ASSERT_NE(window, 0u);
+  QFile maps(u"/proc/%1/maps"_s.arg(program->Pid()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  for (const char* library : {"libcurl", "libQt6Network", "/imageformats/"})
+    EXPECT_FALSE(mapped.contains(library)) << library;
+  CloseAndWait(*program, window);
+}
+
 TEST_F(MainWindowTest, GeometryIsWrittenAtExitAndRestored) {
   // Twips at 96 dots per inch, 15 a pixel: the frame at (200, 100), 400 by 500.
   session.WriteSettings({{u"FirstRun"_s, u"False"_s},

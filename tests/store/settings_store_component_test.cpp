@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -109,5 +110,25 @@ TEST_F(SettingsStoreTest, AWriteIsOnDiskAtOnceAndSeenByEveryStore) {
   first.SaveSetting(QStringLiteral("Player"), QStringLiteral("XMPlay"));
   EXPECT_EQ(second.GetSetting(QStringLiteral("Player")), QStringLiteral("XMPlay"));
   EXPECT_TRUE(FileBytes(path).contains("Player=XMPlay"));
+}
+// A value the file holds already is left as it is: the file is not replaced,
+// and a hand-written spelling of it stays. A new key, even an empty one, is written.
+TEST_F(SettingsStoreTest, AValueTheFileHoldsIsNotWrittenAgain) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Settings]\nOnline = \"True\"\n");
+  file.close();
+  const QFileInfo before(path);
+
+  SettingsStore store(path);
+  store.SaveSetting(QStringLiteral("Online"), QStringLiteral("True"));
+  EXPECT_EQ(FileBytes(path), QByteArray("[Settings]\nOnline = \"True\"\n"));
+  EXPECT_EQ(QFileInfo(path).fileTime(QFileDevice::FileModificationTime),
+            before.fileTime(QFileDevice::FileModificationTime));
+
+  store.SaveSetting(QStringLiteral("Empty"), QString());
+  EXPECT_TRUE(FileBytes(path).contains("Empty="));
+  store.SaveSetting(QStringLiteral("Online"), QStringLiteral("False"));
+  EXPECT_EQ(store.GetSetting(QStringLiteral("Online")), QStringLiteral("False"));
 }
 }  // namespace
