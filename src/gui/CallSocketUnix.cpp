@@ -7,13 +7,13 @@
 
 #include "gui/CallSocket.h"
 
-#include <QFile>
-#include <QSocketNotifier>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QFile>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
 #include <optional>

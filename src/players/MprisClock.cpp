@@ -68,18 +68,27 @@ QDBusMessage PlayerCall(const QString& busName, const QString& interface, const 
 MprisClock::MprisClock(QObject* parent) : QObject(parent) {
   static QAtomicInteger<int> count;
   connectionName_ = u"cantavo-mpris-clock-%1"_s.arg(count.fetchAndAddRelaxed(1));
-  QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
   monotonic_.start();
 }
 
 MprisClock::~MprisClock() {
   Subscribe(false);
-  QDBusConnection::disconnectFromBus(connectionName_);
+  if (connected_) QDBusConnection::disconnectFromBus(connectionName_);
+}
+
+// Made when a player is first followed rather than with the window, whose
+// start would otherwise wait for a bus connection it may never use.
+QDBusConnection MprisClock::Bus() {
+  if (!connected_) {
+    connected_ = true;
+    QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName_);
+  }
+  return QDBusConnection(connectionName_);
 }
 
 void MprisClock::Subscribe(bool on) {
   if (busName_.isEmpty()) return;
-  QDBusConnection bus(connectionName_);
+  QDBusConnection bus = Bus();
   if (on) {
     bus.connect(busName_, kPlayerPath, kPlayerInterface, u"Seeked"_s, this, SLOT(OnSeeked(qint64)));
     bus.connect(busName_, kPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s, this,
@@ -104,7 +113,7 @@ void MprisClock::Follow(const QString& busName) {
 
 void MprisClock::Read() {
   if (busName_.isEmpty() || reading_) return;
-  QDBusConnection bus(connectionName_);
+  QDBusConnection bus = Bus();
   if (!bus.isConnected()) return;
   QDBusMessage call = PlayerCall(busName_, kPropertiesInterface, u"GetAll"_s);
   call << kPlayerInterface;
@@ -174,5 +183,5 @@ void MprisClock::SeekTo(qint64 positionMs) {
   if (busName_.isEmpty() || !clock_.CanSeek() || !clock_.TrackId().startsWith(u'/')) return;
   QDBusMessage call = PlayerCall(busName_, kPlayerInterface, u"SetPosition"_s);
   call << QVariant::fromValue(QDBusObjectPath(clock_.TrackId())) << qint64(positionMs * 1000);
-  QDBusConnection(connectionName_).asyncCall(call, kReadTimeLimitMs);
+  Bus().asyncCall(call, kReadTimeLimitMs);
 }

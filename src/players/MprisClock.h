@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QDBusConnection;
+
 class MprisClock : public QObject {
   Q_OBJECT
 
@@ -48,8 +50,10 @@ private slots:
 
 private:
   void Subscribe(bool on);
+  QDBusConnection Bus();
 
   QString connectionName_;
+  bool connected_ = false;
   QString busName_;
   SongClock clock_;
   QElapsedTimer monotonic_;

@@ -58,7 +58,8 @@ void SettingsStore::SaveSetting(const QString& key, const QString& text) {
   // A value the file holds already is not written again: every start writes
   // some back unchanged, and each write is a file replaced and synced to disk.
   if (!registry_) {
-    const std::variant<QByteArray, FileReadRefused> read = ReadBoundedRegularFile(filePath_, kMaxSettingsFileBytes);
+    const std::variant<QByteArray, FileReadRefused> read =
+        ReadBoundedRegularFile(filePath_, kMaxSettingsFileBytes);
     const QByteArray* held = std::get_if<QByteArray>(&read);
     if (held && SettingsFileValue(*held, kSection, key) == text) return;
   }

@@ -44,8 +44,8 @@ constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_P
 // port 1080 when none is given (443 for an https proxy).
 std::optional<Endpoint> ProxyEndpoint(const CurlFunctions& curl, const char* value) {
   std::unique_ptr<CURLU, CurlUrlDeleter> url(curl.url());
-  if (!url || curl.urlSet(url.get(), CURLUPART_URL, value,
-                           CURLU_NON_SUPPORT_SCHEME | CURLU_DEFAULT_SCHEME) != CURLUE_OK)
+  if (!url || curl.urlSet(url.get(), CURLUPART_URL, value, CURLU_NON_SUPPORT_SCHEME | CURLU_DEFAULT_SCHEME) !=
+                  CURLUE_OK)
     return std::nullopt;
   const CurlText host = UrlPart(url.get(), CURLUPART_HOST, 0);
   if (!host || !*host) return std::nullopt;
@@ -100,7 +100,8 @@ ConnectionGuard::ConnectionGuard(CURL* handle, AddressSource source, const QByte
   for (const char* variable : kProxyVariables) {
     const char* value = std::getenv(variable);
     if (!value || !*value) continue;
-    if (std::optional<Endpoint> proxy = ProxyEndpoint(*Curl().functions, value)) proxies_.push_back(std::move(*proxy));
+    if (std::optional<Endpoint> proxy = ProxyEndpoint(*Curl().functions, value))
+      proxies_.push_back(std::move(*proxy));
   }
 }
 
@@ -125,7 +126,8 @@ bool ConnectionGuard::IsProxy(const char* connectedIp, long connectedPort) const
 
 bool ConnectionGuard::Allowed(const char* connectedIp, long connectedPort) {
   const char* current = nullptr;
-  Curl().functions->easyGetinfo(handle_, CURLINFO_EFFECTIVE_URL, &current);  // this request's, redirects followed
+  Curl().functions->easyGetinfo(handle_, CURLINFO_EFFECTIVE_URL,
+                                &current);  // this request's, redirects followed
   const std::optional<Endpoint> target = current ? EndpointOf(current) : std::nullopt;
   const bool local = IsLocalAddress(connectedIp) || (target && IsLocalhostName(target->host));
   if (!local) return true;

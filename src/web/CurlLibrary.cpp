@@ -23,7 +23,8 @@ CurlLibrary Load() {
   static QLibrary library(QString::fromLatin1(kLibraryName), kLibraryVersion);
   CurlLibrary loaded;
   if (!library.load()) {
-    loaded.error = QStringLiteral("the HTTP client library could not be loaded: %1").arg(library.errorString());
+    loaded.error =
+        QStringLiteral("the HTTP client library could not be loaded: %1").arg(library.errorString());
     return loaded;
   }
   static CurlFunctions f;
