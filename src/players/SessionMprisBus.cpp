@@ -1,20 +1,19 @@
 #include "players/SessionMprisBus.h"
 
+#include "players/MprisNames.h"
+#include "players/MprisProperties.h"
+
 #include <QAtomicInteger>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QVariantMap>
 #include <optional>
 #include <vector>
 
 namespace {
 
-const QString kPlayerNamePrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 const QString kPlayerPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
@@ -33,66 +32,10 @@ QVariant FirstArgument(const QDBusMessage& reply) {
   return reply.arguments().first();
 }
 
-// A variant as it arrives from the bus: a QDBusVariant inside a property map.
-QVariant Unwrapped(const QVariant& value) {
-  return value.metaType() == QMetaType::fromType<QDBusVariant>() ? value.value<QDBusVariant>().variant()
-                                                                 : value;
-}
-
-// A value the bus left in its wire form, when it has the given D-Bus signature.
-// Anything a player sends is read only as what it says it is.
-std::optional<QDBusArgument> WireValue(const QVariant& value, QLatin1StringView signature) {
-  if (value.metaType() != QMetaType::fromType<QDBusArgument>()) return std::nullopt;
-  QDBusArgument argument = value.value<QDBusArgument>();
-  if (argument.currentSignature() != signature) return std::nullopt;
-  return argument;
-}
-
-QVariantMap ToMap(const QVariant& value) {
-  const QVariant v = Unwrapped(value);
-  if (const auto argument = WireValue(v, QLatin1StringView("a{sv}")))
-    return qdbus_cast<QVariantMap>(*argument);
-  return v.metaType() == QMetaType::fromType<QVariantMap>() ? v.toMap() : QVariantMap();
-}
-
-// xesam:artist is a list of names; some players send a single text instead.
-QStringList ToStringList(const QVariant& value) {
-  const QVariant v = Unwrapped(value);
-  if (const auto argument = WireValue(v, QLatin1StringView("as"))) return qdbus_cast<QStringList>(*argument);
-  if (v.metaType() == QMetaType::fromType<QString>()) return {v.toString()};
-  return v.metaType() == QMetaType::fromType<QStringList>() ? v.toStringList() : QStringList();
-}
-
-// Only texts count as texts: a player that sends another type says nothing.
-QString ToText(const QVariant& value) {
-  const QVariant v = Unwrapped(value);
-  return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
-}
-
-qint64 ToLength(const QVariant& value) {
-  bool ok = false;
-  const qint64 length = Unwrapped(value).toLongLong(&ok);
-  return ok && length > 0 ? length : 0;
-}
-
-void FillFromProperties(MprisPlayer& player, const QVariantMap& properties) {
-  player.playbackStatus = ToText(properties.value(QStringLiteral("PlaybackStatus")));
-  const QVariantMap metadata = ToMap(properties.value(QStringLiteral("Metadata")));
-  player.artists = ToStringList(metadata.value(QStringLiteral("xesam:artist")));
-  player.title = ToText(metadata.value(QStringLiteral("xesam:title")));
-  player.album = ToText(metadata.value(QStringLiteral("xesam:album")));
-  player.lengthMicroseconds = ToLength(metadata.value(QStringLiteral("mpris:length")));
-  player.url = ToText(metadata.value(QStringLiteral("xesam:url")));
-  player.lyricsText = ToText(metadata.value(QStringLiteral("xesam:asText")));
-  player.streamTitle = ToText(metadata.value(QStringLiteral("vlc:nowplaying")));
-  if (player.streamTitle.isEmpty())
-    player.streamTitle = ToText(metadata.value(QStringLiteral("cmus:stream_title")));
-}
-
 QStringList PlayerNames(const QStringList& names) {
   QStringList players;
   for (const QString& name : names)
-    if (name.startsWith(kPlayerNamePrefix)) players.append(name);
+    if (IsPlayerName(name)) players.append(name);
   return players;
 }
 
@@ -113,7 +56,7 @@ std::optional<MprisPlayer> PlayerOf(const QString& busName, const QDBusMessage& 
   MprisPlayer player;
   player.busName = busName;
   player.owner = reply.service();
-  FillFromProperties(player, ToMap(properties));
+  ApplyProperties(player, PropertyMap(properties));
   return player;
 }
 
