@@ -32,9 +32,10 @@ public:
   // is no bus.
   virtual QList<MprisPlayer> ListPlayers() = 0;
 
-  // The same read without waiting: returns at once, and the players handler
-  // gets the players that answered in time later, on this thread through its
-  // event loop. A read still out is superseded and never reported.
+  // The players without waiting: returns at once, and the players handler
+  // gets them later, on this thread through its event loop: as they are known
+  // from the bus, and those asked afresh that answered in time. A read still
+  // out is superseded and never reported.
   virtual void RequestPlayers() = 0;
 
   void SetPlayersHandler(PlayersHandler handler) { onPlayers_ = std::move(handler); }

@@ -13,11 +13,11 @@ using namespace Qt::Literals::StringLiterals;
 constexpr std::array kBrowsers{"chromium"_L1, "chrome"_L1, "firefox"_L1, "brave"_L1,
                                "vivaldi"_L1,  "msedge"_L1, "edge"_L1,    "plasma-browser-integration"_L1};
 constexpr std::array kProxies{"playerctld"_L1, "osdlyrics"_L1};
+constexpr QLatin1StringView kPlayerPrefix("org.mpris.MediaPlayer2.");
 
 QStringView Program(const QString& busName) {
-  constexpr QLatin1StringView prefix("org.mpris.MediaPlayer2.");
-  if (!busName.startsWith(prefix)) return {};
-  const QStringView rest = QStringView(busName).mid(prefix.size());
+  if (!IsPlayerName(busName)) return {};
+  const QStringView rest = QStringView(busName).mid(kPlayerPrefix.size());
   return rest.left(rest.indexOf(u'.'));
 }
 
@@ -29,6 +29,8 @@ bool IsOneOf(const QString& busName, const std::array<QLatin1StringView, N>& pro
 }
 
 }  // namespace
+
+bool IsPlayerName(const QString& busName) { return busName.startsWith(kPlayerPrefix); }
 
 bool IsBrowserPlayer(const QString& busName) { return IsOneOf(busName, kBrowsers); }
 

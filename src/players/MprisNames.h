@@ -2,6 +2,9 @@
 // What a player's bus name says of the program behind it.
 #include <QString>
 
+// A name under "org.mpris.MediaPlayer2.", which only media players take.
+bool IsPlayerName(const QString& busName);
+
 // A browser's player (a page's video or audio), whose metadata is a page title.
 bool IsBrowserPlayer(const QString& busName);
 

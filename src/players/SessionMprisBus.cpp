@@ -1,24 +1,44 @@
 #include "players/SessionMprisBus.h"
 
+#include "players/MprisNames.h"
+#include "players/MprisProperties.h"
+
 #include <QAtomicInteger>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
+#include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
-#include <QVariantMap>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const QString kPlayerNamePrefix = QStringLiteral("org.mpris.MediaPlayer2.");
-const QString kPlayerPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString kBusService = QStringLiteral("org.freedesktop.DBus");
-const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+using namespace Qt::Literals::StringLiterals;
+
+const QString kPlayerNamespace = u"org.mpris.MediaPlayer2"_s;
+const QString kPlayerPath = u"/org/mpris/MediaPlayer2"_s;
+const QString kPlayerInterface = u"org.mpris.MediaPlayer2.Player"_s;
+const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
+const QString kBusService = u"org.freedesktop.DBus"_s;
+const QString kBusPath = u"/org/freedesktop/DBus"_s;
+
+// Qt D-Bus hands a bus signal only to a slot; this one passes its message on.
+class SignalSlot : public QObject {
+  Q_OBJECT
+
+public:
+  explicit SignalSlot(std::function<void(const QDBusMessage&)> take) : take_(std::move(take)) {}
+
+public slots:
+  void Take(const QDBusMessage& message) { take_(message); }
+
+private:
+  std::function<void(const QDBusMessage&)> take_;
+};
 
 QDBusMessage BusCall(const QString& method) {
   return QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
@@ -33,74 +53,17 @@ QVariant FirstArgument(const QDBusMessage& reply) {
   return reply.arguments().first();
 }
 
-// A variant as it arrives from the bus: a QDBusVariant inside a property map.
-QVariant Unwrapped(const QVariant& value) {
-  return value.metaType() == QMetaType::fromType<QDBusVariant>() ? value.value<QDBusVariant>().variant()
-                                                                 : value;
-}
-
-// A value the bus left in its wire form, when it has the given D-Bus signature.
-// Anything a player sends is read only as what it says it is.
-std::optional<QDBusArgument> WireValue(const QVariant& value, QLatin1StringView signature) {
-  if (value.metaType() != QMetaType::fromType<QDBusArgument>()) return std::nullopt;
-  QDBusArgument argument = value.value<QDBusArgument>();
-  if (argument.currentSignature() != signature) return std::nullopt;
-  return argument;
-}
-
-QVariantMap ToMap(const QVariant& value) {
-  const QVariant v = Unwrapped(value);
-  if (const auto argument = WireValue(v, QLatin1StringView("a{sv}")))
-    return qdbus_cast<QVariantMap>(*argument);
-  return v.metaType() == QMetaType::fromType<QVariantMap>() ? v.toMap() : QVariantMap();
-}
-
-// xesam:artist is a list of names; some players send a single text instead.
-QStringList ToStringList(const QVariant& value) {
-  const QVariant v = Unwrapped(value);
-  if (const auto argument = WireValue(v, QLatin1StringView("as"))) return qdbus_cast<QStringList>(*argument);
-  if (v.metaType() == QMetaType::fromType<QString>()) return {v.toString()};
-  return v.metaType() == QMetaType::fromType<QStringList>() ? v.toStringList() : QStringList();
-}
-
-// Only texts count as texts: a player that sends another type says nothing.
-QString ToText(const QVariant& value) {
-  const QVariant v = Unwrapped(value);
-  return v.metaType() == QMetaType::fromType<QString>() ? v.toString() : QString();
-}
-
-qint64 ToLength(const QVariant& value) {
-  bool ok = false;
-  const qint64 length = Unwrapped(value).toLongLong(&ok);
-  return ok && length > 0 ? length : 0;
-}
-
-void FillFromProperties(MprisPlayer& player, const QVariantMap& properties) {
-  player.playbackStatus = ToText(properties.value(QStringLiteral("PlaybackStatus")));
-  const QVariantMap metadata = ToMap(properties.value(QStringLiteral("Metadata")));
-  player.artists = ToStringList(metadata.value(QStringLiteral("xesam:artist")));
-  player.title = ToText(metadata.value(QStringLiteral("xesam:title")));
-  player.album = ToText(metadata.value(QStringLiteral("xesam:album")));
-  player.lengthMicroseconds = ToLength(metadata.value(QStringLiteral("mpris:length")));
-  player.url = ToText(metadata.value(QStringLiteral("xesam:url")));
-  player.lyricsText = ToText(metadata.value(QStringLiteral("xesam:asText")));
-  player.streamTitle = ToText(metadata.value(QStringLiteral("vlc:nowplaying")));
-  if (player.streamTitle.isEmpty())
-    player.streamTitle = ToText(metadata.value(QStringLiteral("cmus:stream_title")));
-}
-
 QStringList PlayerNames(const QStringList& names) {
   QStringList players;
   for (const QString& name : names)
-    if (name.startsWith(kPlayerNamePrefix)) players.append(name);
+    if (IsPlayerName(name)) players.append(name);
   return players;
 }
 
 QDBusPendingCall AskProperties(const QDBusConnection& bus,
                                const QString& name,
                                const QDeadlineTimer& deadline) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      name, kPlayerPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+  QDBusMessage call = QDBusMessage::createMethodCall(name, kPlayerPath, kPropertiesInterface, u"GetAll"_s);
   call << kPlayerInterface;
   return bus.asyncCall(call, TimeLeft(deadline));
 }
@@ -113,24 +76,23 @@ std::optional<MprisPlayer> PlayerOf(const QString& busName, const QDBusMessage& 
   MprisPlayer player;
   player.busName = busName;
   player.owner = reply.service();
-  FillFromProperties(player, ToMap(properties));
+  ApplyProperties(player, PropertyMap(properties));
   return player;
 }
 
 }  // namespace
 
-// One background read: the players asked, their answers so far, and how many
-// questions are still out.
+// One background read: the players it asked, and how many questions are
+// still out.
 struct SessionMprisBus::Read {
   QDeadlineTimer deadline{kReadTimeLimit};
   QStringList asked;
-  QList<MprisPlayer> players;
   int questionsOut = 0;
 };
 
 SessionMprisBus::SessionMprisBus() {
   static QAtomicInteger<int> count;
-  connectionName_ = QStringLiteral("cantavo-mpris-%1").arg(count.fetchAndAddRelaxed(1));
+  connectionName_ = u"cantavo-mpris-%1"_s.arg(count.fetchAndAddRelaxed(1));
 }
 
 SessionMprisBus::~SessionMprisBus() {
@@ -150,7 +112,7 @@ QList<MprisPlayer> SessionMprisBus::ListPlayers() {
   if (!Connect()) return {};
   const QDBusConnection bus(connectionName_);
 
-  QDBusPendingCall namesCall = bus.asyncCall(BusCall(QStringLiteral("ListNames")), TimeLeft(deadline));
+  QDBusPendingCall namesCall = bus.asyncCall(BusCall(u"ListNames"_s), TimeLeft(deadline));
   namesCall.waitForFinished();
   const QStringList names = PlayerNames(FirstArgument(namesCall.reply()).toStringList());
 
@@ -165,33 +127,57 @@ QList<MprisPlayer> SessionMprisBus::ListPlayers() {
   return players;
 }
 
-// The names are asked for together with the players the last read named, so
-// that a read takes one round trip while the players stay the same; a name
-// that has just come is asked once the list shows it, one that has gone
-// answers with an error at once.
+// Asked for before the first list of names: the bus takes a connection's
+// messages in order, so every change after that list is told.
+void SessionMprisBus::FollowSignals() {
+  if (signals_) return;
+  QDBusConnection bus(connectionName_);
+  auto* slot = new SignalSlot([this](const QDBusMessage& message) {
+    if (message.signature() != "sa{sv}as"_L1) return;
+    const QList<QVariant> arguments = message.arguments();
+    players_.OnPropertiesChanged(message.service(), PropertyMap(arguments[1]), TextList(arguments[2]));
+  });
+  signals_.reset(slot);
+  // A name that ends in "*" is watched as the namespace before it
+  // (arg0namespace), which is a bus name of its own, without the last dot.
+  auto* names =
+      new QDBusServiceWatcher(kPlayerNamespace + u'*', bus, QDBusServiceWatcher::WatchForOwnerChange, slot);
+  QObject::connect(names, &QDBusServiceWatcher::serviceOwnerChanged, slot,
+                   [this](const QString& name, const QString&, const QString& newOwner) {
+                     players_.OnOwnerChanged(name, newOwner);
+                   });
+  bus.connect(QString(), kPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s, {kPlayerInterface},
+              QString(), slot, SLOT(Take(QDBusMessage)));
+}
+
 void SessionMprisBus::RequestPlayers() {
   auto read = std::make_shared<Read>();
   newestRead_ = read;
-  if (!Connect()) {
-    Finish(read);
-    return;
+  if (Connect()) {
+    FollowSignals();
+    if (!players_.Listed()) AskNames(read);
+  } else {
+    players_ = MprisPlayerCache();  // a bus that has gone has no players
   }
-  const QDBusConnection bus(connectionName_);
+  // On a turn of the event loop of its own, also when there is nobody to
+  // ask, so that the handler never runs inside RequestPlayers.
+  QMetaObject::invokeMethod(
+      &receiver_, [this, read] { Settle(read); }, Qt::QueuedConnection);
+}
+
+void SessionMprisBus::AskNames(const std::shared_ptr<Read>& read) {
   ++read->questionsOut;
-  auto* names = new QDBusPendingCallWatcher(
-      bus.asyncCall(BusCall(QStringLiteral("ListNames")), TimeLeft(read->deadline)), &receiver_);
-  QObject::connect(names, &QDBusPendingCallWatcher::finished, &receiver_,
+  auto* watcher = new QDBusPendingCallWatcher(
+      QDBusConnection(connectionName_).asyncCall(BusCall(u"ListNames"_s), TimeLeft(read->deadline)),
+      &receiver_);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver_,
                    [this, read](QDBusPendingCallWatcher* call) {
                      call->deleteLater();
                      const QDBusMessage reply = call->reply();
-                     if (reply.type() == QDBusMessage::ReplyMessage && read == newestRead_) {
-                       playerNames_ = PlayerNames(FirstArgument(reply).toStringList());
-                       for (const QString& name : playerNames_)
-                         if (!read->asked.contains(name)) AskPlayer(read, name);
-                     }
+                     if (reply.type() == QDBusMessage::ReplyMessage)
+                       players_.OnNames(FirstArgument(reply).toStringList());
                      Answered(read);
                    });
-  for (const QString& name : playerNames_) AskPlayer(read, name);
 }
 
 void SessionMprisBus::AskPlayer(const std::shared_ptr<Read>& read, const QString& name) {
@@ -202,26 +188,30 @@ void SessionMprisBus::AskPlayer(const std::shared_ptr<Read>& read, const QString
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver_,
                    [this, read, name](QDBusPendingCallWatcher* call) {
                      call->deleteLater();
-                     if (const auto player = PlayerOf(name, call->reply())) read->players.append(*player);
+                     const QDBusMessage reply = call->reply();
+                     const QVariant properties = FirstArgument(reply);
+                     // No answer in time, or gone: unread still, and asked again by the next read.
+                     if (properties.isValid() && !reply.service().isEmpty())
+                       players_.OnProperties(name, reply.service(), PropertyMap(properties));
                      Answered(read);
                    });
 }
 
 void SessionMprisBus::Answered(const std::shared_ptr<Read>& read) {
-  if (--read->questionsOut == 0) Finish(read);
+  if (--read->questionsOut == 0) Settle(read);
 }
 
-// The answer goes out on a turn of the event loop of its own, also when there
-// was nobody to ask, so that the handler never runs inside RequestPlayers.
-void SessionMprisBus::Finish(const std::shared_ptr<Read>& read) {
-  QMetaObject::invokeMethod(
-      &receiver_,
-      [this, read] {
-        if (read != newestRead_) return;
-        newestRead_.reset();
-        ReportPlayers(read->players);
-      },
-      Qt::QueuedConnection);
+// Every player left unknown is asked once in a read, while its time lasts;
+// also the ones that came while its questions were out. Once no question is
+// out, the players are reported as they are kept.
+void SessionMprisBus::Settle(const std::shared_ptr<Read>& read) {
+  if (read != newestRead_) return;
+  if (!read->deadline.hasExpired())
+    for (const QString& name : players_.Unread())
+      if (!read->asked.contains(name)) AskPlayer(read, name);
+  if (read->questionsOut > 0) return;
+  newestRead_.reset();
+  ReportPlayers(players_.Players());
 }
 
 MprisBus& DesktopMprisBus() {
@@ -230,3 +220,5 @@ MprisBus& DesktopMprisBus() {
   static SessionMprisBus* bus = new SessionMprisBus;
   return *bus;
 }
+
+#include "SessionMprisBus.moc"

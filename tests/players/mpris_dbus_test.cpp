@@ -17,6 +17,7 @@
 #include "support/SessionBus.h"
 
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -86,6 +88,28 @@ protected:
     EXPECT_FALSE(player->BusName().isEmpty()) << "mpv did not come onto the bus";
     return player;
   }
+
+  // What one background read (the window's tick) answers.
+  QList<MprisPlayer> ReadInBackground() {
+    std::optional<QList<MprisPlayer>> answer;
+    bus_.SetPlayersHandler([&](const QList<MprisPlayer>& players) { answer = players; });
+    bus_.RequestPlayers();
+    EXPECT_TRUE(SpinUntil([&] { return answer.has_value(); }));
+    bus_.SetPlayersHandler({});
+    return answer.value_or(QList<MprisPlayer>());
+  }
+
+  // Background reads one after another until they name the song `expected`.
+  // The bus tells of a change by a signal, which comes a moment after it.
+  bool BackgroundReadsName(const QString& expected) {
+    const QDeadlineTimer deadline(kSignalTimeLimit);
+    do {
+      if (ReadMprisSong(bus_, ReadInBackground()).SongKey == expected) return true;
+    } while (!deadline.hasExpired());
+    return false;
+  }
+
+  static constexpr std::chrono::seconds kSignalTimeLimit{5};
 
   QTemporaryDir dir_;
   QString song_ = dir_.filePath(QStringLiteral("song.ogg"));
@@ -246,38 +270,92 @@ TEST_F(MprisOnBus, TheTickLooksUpTheSongOnTheBusAnswerWhileTheLoopRuns) {
   bus_.SetPlayersHandler({});
 }
 
-// The background read keeps the player names from the bus's reports: players
-// that come and go after the first read are seen by the next one.
+// The background read keeps the player names from the bus's signals: players
+// that come and go after the first read are seen by the reads after it.
 TEST_F(MprisOnBus, BackgroundReadsSeePlayersComeAndGo) {
-  QList<QList<MprisPlayer>> answers;
-  bus_.SetPlayersHandler([&](const QList<MprisPlayer>& players) { answers.append(players); });
-  const auto read = [&] {
-    const qsizetype before = answers.size();
-    bus_.RequestPlayers();
-    EXPECT_TRUE(SpinUntil([&] { return answers.size() > before; }));
+  const auto namesBecome = [&](const QStringList& expected) {
     QStringList names;
-    for (const MprisPlayer& player : answers.value(answers.size() - 1)) names.append(player.busName);
-    names.sort();
+    const QDeadlineTimer deadline(kSignalTimeLimit);
+    do {
+      names.clear();
+      for (const MprisPlayer& player : ReadInBackground()) names.append(player.busName);
+      names.sort();
+    } while (names != expected && !deadline.hasExpired());
     return names;
   };
-  EXPECT_EQ(read(), QStringList());
+  EXPECT_EQ(namesBecome({}), QStringList());
 
   const auto first = Start(song_);
-  EXPECT_EQ(read(), QStringList{first->BusName()});
+  EXPECT_EQ(namesBecome({first->BusName()}), QStringList{first->BusName()});
   auto second = Start(otherSong_);
   QStringList both{first->BusName(), second->BusName()};
   both.sort();
-  EXPECT_EQ(read(), both);
+  EXPECT_EQ(namesBecome(both), both);
   second->Quit();
-  EXPECT_EQ(read(), QStringList{first->BusName()});
+  EXPECT_EQ(namesBecome({first->BusName()}), QStringList{first->BusName()});
 
   // A read asked for while another is out supersedes it: one answer, the newer one's.
+  QList<QList<MprisPlayer>> answers;
+  bus_.SetPlayersHandler([&](const QList<MprisPlayer>& players) { answers.append(players); });
   const qsizetype before = answers.size();
   bus_.RequestPlayers();
   bus_.RequestPlayers();
   SpinFor(SessionMprisBus::kReadTimeLimit * 2);
   EXPECT_EQ(answers.size(), before + 1);
   bus_.SetPlayersHandler({});
+}
+
+// Once read, a player is not asked again: its signal tells of the next song,
+// and the reads go on without asking it also once it has stopped answering.
+TEST_F(MprisOnBus, BackgroundReadsTakeASongChangeFromThePlayersSignal) {
+  MpvPlayer player(QStringList{song_, otherSong_});
+  ASSERT_FALSE(player.BusName().isEmpty()) << "mpv did not come onto the bus";
+  ASSERT_TRUE(BackgroundReadsName(kSong));
+
+  ASSERT_TRUE(player.Call(QStringLiteral("Next")));
+  EXPECT_TRUE(BackgroundReadsName(kOtherSong));
+  player.Hang();
+  EXPECT_EQ(ReadMprisSong(bus_, ReadInBackground()).SongKey, kOtherSong);
+}
+
+// A name that passes from one connection to another is the new one's player.
+TEST_F(MprisOnBus, BackgroundReadsReadAPlayerWhoseNameChangesHandsAfresh) {
+  const QString name = BusName("scripted");
+  const QJsonObject song{{"xesam:artist", QJsonArray{"Cedar Ash"}}, {"xesam:title", "Winter Ledger"}};
+  const QJsonObject otherSong{{"xesam:artist", QJsonArray{"Smoke Choir"}}, {"xesam:title", "Iron Gate"}};
+  FakeMprisPlayer first(name, FakeMprisPlayer::Playing(song));
+  ASSERT_TRUE(first.Ready());
+  ASSERT_TRUE(BackgroundReadsName(kSong));
+
+  FakeMprisPlayer second(name, FakeMprisPlayer::Playing(otherSong));
+  ASSERT_TRUE(second.Ready());
+  EXPECT_TRUE(BackgroundReadsName(kOtherSong));
+}
+
+// A player that says its metadata changed without saying all of it is asked.
+TEST_F(MprisOnBus, BackgroundReadsAskAPlayerThatLeavesItsChangeUntold) {
+  struct Case {
+    const char* name;
+    QJsonObject changed;
+    QStringList invalidated;
+  };
+  const Case cases[] = {
+      {"the metadata named, not sent", {}, {QStringLiteral("Metadata")}},
+      {"a part of the metadata", {{"Metadata", QJsonObject{{"xesam:title", "Iron Gate"}}}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMprisPlayer player(BusName("scripted"),
+                           FakeMprisPlayer::Playing({{"xesam:artist", QJsonArray{"Cedar Ash"}},
+                                                     {"xesam:title", "Winter Ledger"}}));
+    ASSERT_TRUE(player.Ready());
+    ASSERT_TRUE(BackgroundReadsName(kSong));
+
+    ASSERT_TRUE(player.Change(
+        FakeMprisPlayer::Playing({{"xesam:artist", QJsonArray{"Smoke Choir"}}, {"xesam:title", "Iron Gate"}}),
+        c.changed, c.invalidated));
+    EXPECT_TRUE(BackgroundReadsName(kOtherSong));
+  }
 }
 
 TEST_F(MprisOnBus, ThePollLooksUpTheBusPlayersSong) {

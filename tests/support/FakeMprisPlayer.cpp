@@ -1,6 +1,7 @@
 #include "support/FakeMprisPlayer.h"
 
 #include <sys/prctl.h>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <csignal>
 
@@ -26,6 +27,18 @@ FakeMprisPlayer::~FakeMprisPlayer() {
     process_.kill();
     process_.waitForFinished(kWaitMs);
   }
+}
+
+bool FakeMprisPlayer::Change(const QJsonObject& properties,
+                             const QJsonObject& changed,
+                             const QStringList& invalidated) {
+  const QJsonObject line{{QStringLiteral("properties"), properties},
+                         {QStringLiteral("changed"), changed},
+                         {QStringLiteral("invalidated"), QJsonArray::fromStringList(invalidated)}};
+  process_.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+  while (!process_.canReadLine())
+    if (!process_.waitForReadyRead(kWaitMs)) return false;
+  return process_.readLine().trimmed() == "changed";
 }
 
 QJsonObject FakeMprisPlayer::Playing(const QJsonObject& metadata) {

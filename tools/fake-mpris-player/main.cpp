@@ -4,15 +4,24 @@
 //
 //   fake-mpris-player BUS-NAME PROPERTIES
 //
-// Takes BUS-NAME ("org.mpris.MediaPlayer2.…") and answers GetAll on
-// /org/mpris/MediaPlayer2 with PROPERTIES, a JSON object such as
+// Takes BUS-NAME ("org.mpris.MediaPlayer2.…") from whoever holds it and
+// lets it be taken in turn, and answers GetAll on /org/mpris/MediaPlayer2 with
+// PROPERTIES, a JSON object such as
 //   {"PlaybackStatus": "Playing", "Metadata": {"xesam:title": "…"}}
 // Its values go onto the bus as a text (s), a list of texts (as), a whole
 // number (x), another number (d), true or false (b), or an object (a{sv}).
 // Prints "ready" once it holds the name; ends when its standard input ends.
+//
+// Each line on its standard input is a change, a JSON object such as
+//   {"properties": {…}, "changed": {"Metadata": {…}}, "invalidated": ["…"]}
+// GetAll answers with "properties" from then on (when the line has them), and
+// the player sends PropertiesChanged with "changed" and "invalidated" as they
+// are, whether or not they agree with "properties"; it prints "changed" once
+// it has sent it.
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QJsonArray>
@@ -59,6 +68,7 @@ QVariantMap ToBusMap(const QJsonObject& object) {
 class Player : public QDBusVirtualObject {
 public:
   explicit Player(QVariantMap properties) : properties_(std::move(properties)) {}
+  void SetProperties(QVariantMap properties) { properties_ = std::move(properties); }
   QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.member() != QLatin1StringView("GetAll")) return false;
@@ -68,6 +78,26 @@ public:
 private:
   QVariantMap properties_;
 };
+
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+// One line of standard input: the properties from now on, and the signal that tells of them.
+void Change(Player& player, const QDBusConnection& bus, const QByteArray& line) {
+  const QJsonObject change = QJsonDocument::fromJson(line).object();
+  if (change.contains(QLatin1StringView("properties")))
+    player.SetProperties(ToBusMap(change.value(QLatin1StringView("properties")).toObject()));
+  QStringList invalidated;
+  for (const QJsonValue& name : change.value(QLatin1StringView("invalidated")).toArray())
+    invalidated.append(name.toString());
+  QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                   QStringLiteral("PropertiesChanged"));
+  signal << QStringLiteral("org.mpris.MediaPlayer2.Player")
+         << QVariant::fromValue(ToBusMap(change.value(QLatin1StringView("changed")).toObject()))
+         << QVariant::fromValue(invalidated);
+  bus.send(signal);
+  std::printf("changed\n");
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -84,15 +114,27 @@ int main(int argc, char** argv) {
   Player player(ToBusMap(properties.object()));
   QDBusConnection bus = QDBusConnection::sessionBus();
   // The object first, so that it answers as soon as the name shows.
-  if (!bus.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), &player) ||
-      !bus.registerService(args[1])) {
+  if (!bus.registerVirtualObject(kPath, &player) ||
+      bus.interface()->registerService(args[1], QDBusConnectionInterface::ReplaceExistingService,
+                                       QDBusConnectionInterface::AllowReplacement) !=
+          QDBusConnectionInterface::ServiceRegistered) {
     std::fprintf(stderr, "fake-mpris-player: cannot take %s on the session bus\n", qPrintable(args[1]));
     return 1;
   }
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QByteArray pending;
   QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-    char buffer[256];
-    if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) app.quit();
+    char buffer[4096];
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+      app.quit();
+      return;
+    }
+    pending.append(buffer, got);
+    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+      Change(player, bus, pending.left(end));
+      pending.remove(0, end + 1);
+    }
   });
   std::printf("ready\n");
   std::fflush(stdout);
@@ -100,6 +142,6 @@ int main(int argc, char** argv) {
   // Given back and answered before the program ends, so that the next player
   // a test starts can take the same name at once.
   bus.unregisterService(args[1]);
-  bus.unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
+  bus.unregisterObject(kPath);
   return status;
 }
