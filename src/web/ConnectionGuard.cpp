@@ -126,8 +126,8 @@ bool ConnectionGuard::IsProxy(const char* connectedIp, long connectedPort) const
 
 bool ConnectionGuard::Allowed(const char* connectedIp, long connectedPort) {
   const char* current = nullptr;
-  Curl().functions->easyGetinfo(handle_, CURLINFO_EFFECTIVE_URL,
-                                &current);  // this request's, redirects followed
+  // This request's address, redirects followed.
+  Curl().functions->easyGetinfo(handle_, CURLINFO_EFFECTIVE_URL, &current);
   const std::optional<Endpoint> target = current ? EndpointOf(current) : std::nullopt;
   const bool local = IsLocalAddress(connectedIp) || (target && IsLocalhostName(target->host));
   if (!local) return true;
