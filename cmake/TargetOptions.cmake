@@ -29,7 +29,8 @@ endfunction()
 # target include are parsed once into a precompiled header: the first target
 # of a kind makes it, the others of that kind reuse it, and so must be compiled
 # with the same options. Only system headers belong here: the include check
-# reads a room's own includes from its files.
+# reads a room's own includes from its files. The moc file of most targets is
+# empty, and loading the precompiled header would be all of its compile time.
 function(cantavo_shared_headers target kind)
   get_property(owner GLOBAL PROPERTY CANTAVO_SHARED_HEADERS_${kind})
   if(owner)
@@ -38,4 +39,6 @@ function(cantavo_shared_headers target kind)
     target_precompile_headers(${target} PRIVATE ${ARGN})
     set_property(GLOBAL PROPERTY CANTAVO_SHARED_HEADERS_${kind} ${target})
   endif()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
