@@ -11,6 +11,10 @@
 #    sees those as well.
 
 set_property(GLOBAL PROPERTY CANTAVO_ROOMS "")
+# What most sources of the rooms include (see cantavo_shared_headers); the
+# rooms without sanitizers have few sources, and no Qt, and parse their own.
+set(CANTAVO_ROOM_SHARED_HEADERS <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QLoggingCategory> <QObject> <QString>
+  <QStringList> <QTimer> <QUrl> <algorithm> <chrono> <functional> <memory> <optional> <string> <string_view> <vector>)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/rooms/room_link_check.cpp CONTENT "int main() { return 0; }\n")
 
 function(_cantavo_room_below room used)
@@ -67,6 +71,7 @@ function(cantavo_room_library room)
     cantavo_target_options(${target} NO_SANITIZERS)
   else()
     cantavo_target_options(${target})
+    cantavo_shared_headers(${target} rooms ${CANTAVO_ROOM_SHARED_HEADERS})
   endif()
 
   # The fuzz build makes only the fuzz targets; the other builds check the links.

@@ -22,3 +22,23 @@ function(cantavo_target_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# cantavo_shared_headers(<target> <kind> <header>...)
+# Parsing Qt's and the standard library's headers is most of the compile time
+# of a typical source of ours, so the headers that most sources of a kind of
+# target include are parsed once into a precompiled header: the first target
+# of a kind makes it, the others of that kind reuse it, and so must be compiled
+# with the same options. Only system headers belong here: the include check
+# reads a room's own includes from its files. The moc file of most targets is
+# empty, and loading the precompiled header would be all of its compile time.
+function(cantavo_shared_headers target kind)
+  get_property(owner GLOBAL PROPERTY CANTAVO_SHARED_HEADERS_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY CANTAVO_SHARED_HEADERS_${kind} ${target})
+  endif()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

@@ -3,14 +3,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup-debian.sh"
+# The sanitizers' reports need the file, line and inlined frames of each call,
+# which line tables alone give; full debug info makes every object four times
+# the size, for a debugger that these builds never see.
+line_tables="-O2 -g1 -DNDEBUG"
 # The fuzz targets need clang's libFuzzer, so they have a build of their own.
 fuzz_build="$root/build/fuzz"
 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCANTAVO_FUZZ=ON -DCANTAVO_WERROR="${CI:-OFF}" >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" -DCANTAVO_FUZZ=ON -DCANTAVO_WERROR="${CI:-OFF}" >/dev/null
 cmake --build "$fuzz_build" --target fuzz_targets
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCANTAVO_SANITIZE=ON -DCANTAVO_WERROR="${CI:-OFF}" \
-  -DCANTAVO_FUZZ_BIN_DIR="$fuzz_build/fuzz" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" \
+  -DCANTAVO_SANITIZE=ON -DCANTAVO_WERROR="${CI:-OFF}" -DCANTAVO_FUZZ_BIN_DIR="$fuzz_build/fuzz" >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 # print_suppressions=0: a matched suppression must not add a table to the
