@@ -11,8 +11,9 @@
 #    sees those as well.
 
 set_property(GLOBAL PROPERTY CANTAVO_ROOMS "")
-# What most sources of the rooms include (see cantavo_shared_headers); the
-# rooms without sanitizers have few sources, and no Qt, and parse their own.
+# What most sources of the rooms include (see cantavo_shared_headers). A room
+# without sanitizers is compiled with other options and includes no Qt, so it
+# parses its own headers.
 set(CANTAVO_ROOM_SHARED_HEADERS <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QLoggingCategory> <QObject> <QString>
   <QStringList> <QTimer> <QUrl> <algorithm> <chrono> <functional> <memory> <optional> <string> <string_view> <vector>)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/rooms/room_link_check.cpp CONTENT "int main() { return 0; }\n")
