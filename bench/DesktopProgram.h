@@ -169,7 +169,10 @@ inline pid_t StartProgram(const char* path, const std::string& display, const st
   variables.push_back("QT_QPA_PLATFORM=xcb");
   variables.push_back("XDG_CONFIG_HOME=" + userFolder + "/config");
   variables.push_back("XDG_DATA_HOME=" + userFolder + "/data");
-  variables.push_back("XDG_RUNTIME_DIR=" + userFolder + "/runtime");
+  // The runtime folder itself, not the link to it: Qt takes no link there.
+  char runtime[PATH_MAX] = {};
+  const std::string link = userFolder + "/runtime";
+  variables.push_back("XDG_RUNTIME_DIR=" + std::string(realpath(link.c_str(), runtime) ? runtime : link.c_str()));
   variables.push_back("TMPDIR=" + userFolder + "/tmp");
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());

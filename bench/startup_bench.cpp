@@ -3,7 +3,9 @@
 // session bus (a desktop always has one: without it every D-Bus user would
 // start one of its own), with a user's folders of its own; and the resident memory of the running window once it
 // has settled. Reported as the median over repetitions; the targets are under
-// 300 ms to the painted window and under 60 MiB resident.
+// 300 ms to the painted window and under 60 MiB resident. The repetitions of
+// the program and of its peer run interleaved in a random order, so that a
+// change in the machine's load moves both alike.
 #include "DesktopProgram.h"
 #include "support/SessionBus.h"
 #include "support/Xvfb.h"
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -83,8 +86,12 @@ BENCHMARK(BM_PeerBareWindowStartUp)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  QCoreApplication app(argc, argv);
+  // First, so that a flag given on the command line still has the last word.
+  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
+  QCoreApplication app(count, args.data());
   unsetenv("SESSION_MANAGER");
   SessionBus privateBus;
   Xvfb xvfb;

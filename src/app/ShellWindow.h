@@ -27,8 +27,8 @@ public:
   // Places the window above all others, or normally again, keeping its place and size.
   virtual void SetTopmost(bool topmost) = 0;
 
-  // The notification-area icon: true when one was added.
-  virtual bool AddTrayIcon() = 0;
+  // The notification-area icon, added when the desktop has a notification area.
+  virtual void AddTrayIcon() = 0;
   virtual bool TrayIconExists() const = 0;
   virtual void RemoveTrayIcon() = 0;
 

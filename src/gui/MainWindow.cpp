@@ -302,6 +302,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   frame_.WindowShown();
+  if (shown_) return;
+  shown_ = true;
+  // This event comes before the window is mapped: the work waits for the
+  // event loop, and so runs while the window manager maps the window.
+  QTimer::singleShot(0, this, &MainWindow::AfterFirstShow);
+}
+
+// Asking the desktop whether it has a notification area takes a few
+// milliseconds (a session-bus connection and a question to the X server),
+// which the window's first paint does not wait for.
+void MainWindow::AfterFirstShow() {
+  if (handlers_.Closed()) return;
+  X11SendQueuedRequests();
+  if (trayIconDue_) trayIcon_ = ::AddTrayIcon(windowIcon(), *this);
+  trayIconDue_ = false;
+  trayWatch_.Start();
 }
 
 // A close in the middle of a walk ends its downloads at once, and the program ends.
@@ -407,15 +423,22 @@ void MainWindow::SetTopmost(bool topmost) {
 }
 
 // Without a notification area no icon is made; a minimized window then stays
-// in the task bar, which is the only way back to it.
-bool MainWindow::AddTrayIcon() {
+// in the task bar, which is the only way back to it. Asked for at start-up,
+// before the window is shown, the icon comes once it is.
+void MainWindow::AddTrayIcon() {
+  if (!shown_) {
+    trayIconDue_ = true;
+    return;
+  }
   trayIcon_ = ::AddTrayIcon(windowIcon(), *this);
-  return trayIcon_ != nullptr;
 }
 
 bool MainWindow::TrayIconExists() const { return trayIcon_ != nullptr; }
 
-void MainWindow::RemoveTrayIcon() { trayIcon_.reset(); }
+void MainWindow::RemoveTrayIcon() {
+  trayIconDue_ = false;
+  trayIcon_.reset();
+}
 
 void MainWindow::OnTrayIconDoubleClicked() { ComeForward(); }
 

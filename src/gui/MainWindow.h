@@ -60,7 +60,7 @@ private:
   void SetGeometry(GeometryKey key, float twips) override;
   float Geometry(GeometryKey key) const override;
   void SetTopmost(bool topmost) override;
-  bool AddTrayIcon() override;
+  void AddTrayIcon() override;
   bool TrayIconExists() const override;
   void RemoveTrayIcon() override;
   void PopupOptionsMenu() override;
@@ -83,6 +83,7 @@ private:
   void createOptionsMenu();
   void createPollTimer();
   void connectServices();
+  void AfterFirstShow();
 
   std::function<void()> CommandOf(MenuCommand command);
   void OpenSearchDialog();
@@ -110,7 +111,9 @@ private:
   QTimer pollTimer_;
   bool tickHeldBack_ = false;
   std::unique_ptr<TrayIcon> trayIcon_;
+  bool trayIconDue_ = false;  // asked for before the window was first shown
   TrayWatch trayWatch_;
+  bool shown_ = false;  // the window has been shown once
   bool viewHadFocus_ = false;
   FrameFitter frame_;
 };

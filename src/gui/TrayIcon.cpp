@@ -29,8 +29,7 @@ void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
     window_.OnTrayIconDoubleClicked();
 }
 
-TrayWatch::TrayWatch(std::function<void(bool available)> changed)
-    : changed_(std::move(changed)), available_(QSystemTrayIcon::isSystemTrayAvailable()) {
+TrayWatch::TrayWatch(std::function<void(bool available)> changed) : changed_(std::move(changed)) {
   timer_.setInterval(2000);
   connect(&timer_, &QTimer::timeout, this, [this] {
     const bool available = QSystemTrayIcon::isSystemTrayAvailable();
@@ -38,6 +37,10 @@ TrayWatch::TrayWatch(std::function<void(bool available)> changed)
     available_ = available;
     changed_(available);
   });
+}
+
+void TrayWatch::Start() {
+  available_ = QSystemTrayIcon::isSystemTrayAvailable();
   timer_.start();
 }
 

@@ -39,17 +39,19 @@ private:
 };
 
 // Watches whether the desktop has a notification area, as trays come and go
-// (a panel restarted, a session whose tray starts late): `changed` is called
-// with the news. A look costs nothing while a tray is there, and one
-// round trip to the X server while none is.
+// (a panel restarted, a session whose tray starts late): from Start() on,
+// `changed` is called with the news. A look costs nothing while a tray is
+// there, and one round trip to the X server while none is.
 class TrayWatch : public QObject {
   Q_OBJECT
 public:
   explicit TrayWatch(std::function<void(bool available)> changed);
+  // Takes the first look, and looks again every two seconds.
+  void Start();
 
 private:
   std::function<void(bool)> changed_;
-  bool available_;
+  bool available_ = false;
   QTimer timer_;
 };
 

@@ -113,6 +113,10 @@ bool X11PlaceClientArea(const QWindow& window, const QRect& client) {
   xcb_flush(c);
   return true;
 }
+
+void X11SendQueuedRequests() {
+  if (xcb_connection_t* c = QtConnection()) xcb_flush(c);
+}
 #else
 std::optional<X11Placement> X11PlacementOf(const QWindow&) { return std::nullopt; }
 bool X11RequestFrameExtents(const QWindow&) { return false; }
@@ -120,6 +124,7 @@ std::optional<QMargins> X11RequestedFrameExtents(const QWindow&, std::chrono::mi
   return std::nullopt;
 }
 bool X11PlaceClientArea(const QWindow&, const QRect&) { return false; }
+void X11SendQueuedRequests() {}
 #endif
 
 namespace {

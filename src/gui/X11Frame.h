@@ -40,6 +40,11 @@ std::optional<QMargins> X11RequestedFrameExtents(const QWindow& window, std::chr
 // bookkeeping; false when not on X11.
 bool X11PlaceClientArea(const QWindow& window, const QRect& client);
 
+// Sends what Qt has queued for the X server now rather than when the event
+// loop next waits, so that the window manager maps a window just shown
+// while the program goes on working. Nothing when not on X11.
+void X11SendQueuedRequests();
+
 // Keeps a top-level window's outer frame where the start-up asked for it, in
 // Qt's logical pixels. The stored geometry is the frame's. Where the window manager tells the frame's
 // size before the window is shown, the client area is placed in the frame at

@@ -1,10 +1,10 @@
 #include "html/RenderIsolation.h"
 
+#include "core/ProgramFolder.h"
 #include "html/HtmlDocument.h"
 #include "html/HtmlLog.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,14 +43,9 @@ constexpr const char* kHelperName = "cantavo-render.exe";
 constexpr const char* kHelperName = "cantavo-render";
 #endif
 
-QString ExecutableFolder() {
-  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
-  return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
-}
-
-// Every program is built into one folder; the tests into a folder beside it.
+// Beside the program; for a test, in the programs' folder beside its own.
 QString HelperPath() {
-  const QString folder = ExecutableFolder();
+  const QString folder = ProgramFolder();
   for (const QString& candidate : {folder + u'/' + QLatin1String(kHelperName),
                                    folder + QLatin1String("/../bin/") + QLatin1String(kHelperName)}) {
     const QFileInfo info(candidate);

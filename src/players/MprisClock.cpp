@@ -1,5 +1,7 @@
 #include "players/MprisClock.h"
 
+#include "players/MprisNames.h"
+
 #include <QAtomicInteger>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -13,9 +15,6 @@
 namespace {
 using namespace Qt::Literals::StringLiterals;
 
-const QString kPlayerPath = u"/org/mpris/MediaPlayer2"_s;
-const QString kPlayerInterface = u"org.mpris.MediaPlayer2.Player"_s;
-const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 const QString kNoReply = u"org.freedesktop.DBus.Error.NoReply"_s;
 // The longest wait for a read; the next tick asks again.
 constexpr int kReadTimeLimitMs = 1000;
@@ -61,7 +60,7 @@ QString TrackOf(const QVariantMap& metadata, const QString& trackId) {
 }
 
 QDBusMessage PlayerCall(const QString& busName, const QString& interface, const QString& method) {
-  return QDBusMessage::createMethodCall(busName, kPlayerPath, interface, method);
+  return QDBusMessage::createMethodCall(busName, kMprisPlayerPath, interface, method);
 }
 }  // namespace
 
@@ -90,12 +89,13 @@ void MprisClock::Subscribe(bool on) {
   if (busName_.isEmpty()) return;
   QDBusConnection bus = Bus();
   if (on) {
-    bus.connect(busName_, kPlayerPath, kPlayerInterface, u"Seeked"_s, this, SLOT(OnSeeked(qint64)));
-    bus.connect(busName_, kPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s, this,
+    bus.connect(busName_, kMprisPlayerPath, kMprisPlayerInterface, u"Seeked"_s, this, SLOT(OnSeeked(qint64)));
+    bus.connect(busName_, kMprisPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s, this,
                 SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
   } else {
-    bus.disconnect(busName_, kPlayerPath, kPlayerInterface, u"Seeked"_s, this, SLOT(OnSeeked(qint64)));
-    bus.disconnect(busName_, kPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s, this,
+    bus.disconnect(busName_, kMprisPlayerPath, kMprisPlayerInterface, u"Seeked"_s, this,
+                   SLOT(OnSeeked(qint64)));
+    bus.disconnect(busName_, kMprisPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s, this,
                    SLOT(OnPropertiesChanged(QString, QVariantMap, QStringList)));
   }
 }
@@ -116,7 +116,7 @@ void MprisClock::Read() {
   QDBusConnection bus = Bus();
   if (!bus.isConnected()) return;
   QDBusMessage call = PlayerCall(busName_, kPropertiesInterface, u"GetAll"_s);
-  call << kPlayerInterface;
+  call << kMprisPlayerInterface;
   reading_ = true;
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kReadTimeLimitMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -157,7 +157,7 @@ void MprisClock::OnSeeked(qint64 positionUs) {
 void MprisClock::OnPropertiesChanged(const QString& interface,
                                      const QVariantMap& changed,
                                      const QStringList& invalidated) {
-  if (interface != kPlayerInterface) return;
+  if (interface != kMprisPlayerInterface) return;
   const qint64 now = NowMs();
   bool moved = false;
   if (changed.contains(u"Metadata"_s)) {
@@ -181,7 +181,7 @@ void MprisClock::OnPropertiesChanged(const QString& interface,
 
 void MprisClock::SeekTo(qint64 positionMs) {
   if (busName_.isEmpty() || !clock_.CanSeek() || !clock_.TrackId().startsWith(u'/')) return;
-  QDBusMessage call = PlayerCall(busName_, kPlayerInterface, u"SetPosition"_s);
+  QDBusMessage call = PlayerCall(busName_, kMprisPlayerInterface, u"SetPosition"_s);
   call << QVariant::fromValue(QDBusObjectPath(clock_.TrackId())) << qint64(positionMs * 1000);
   Bus().asyncCall(call, kReadTimeLimitMs);
 }

@@ -1,6 +1,11 @@
 #pragma once
-// What a player's bus name says of the program behind it.
+// Where an MPRIS player answers on the bus, and what its bus name says of the
+// program behind it.
 #include <QString>
+
+inline const QString kMprisPlayerPath = QStringLiteral("/org/mpris/MediaPlayer2");
+inline const QString kMprisPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // A name under "org.mpris.MediaPlayer2.", which only media players take.
 bool IsPlayerName(const QString& busName);

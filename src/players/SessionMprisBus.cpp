@@ -20,9 +20,6 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 const QString kPlayerNamespace = u"org.mpris.MediaPlayer2"_s;
-const QString kPlayerPath = u"/org/mpris/MediaPlayer2"_s;
-const QString kPlayerInterface = u"org.mpris.MediaPlayer2.Player"_s;
-const QString kPropertiesInterface = u"org.freedesktop.DBus.Properties"_s;
 const QString kBusService = u"org.freedesktop.DBus"_s;
 const QString kBusPath = u"/org/freedesktop/DBus"_s;
 
@@ -63,8 +60,9 @@ QStringList PlayerNames(const QStringList& names) {
 QDBusPendingCall AskProperties(const QDBusConnection& bus,
                                const QString& name,
                                const QDeadlineTimer& deadline) {
-  QDBusMessage call = QDBusMessage::createMethodCall(name, kPlayerPath, kPropertiesInterface, u"GetAll"_s);
-  call << kPlayerInterface;
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(name, kMprisPlayerPath, kPropertiesInterface, u"GetAll"_s);
+  call << kMprisPlayerInterface;
   return bus.asyncCall(call, TimeLeft(deadline));
 }
 
@@ -146,8 +144,8 @@ void SessionMprisBus::FollowSignals() {
                    [this](const QString& name, const QString&, const QString& newOwner) {
                      players_.OnOwnerChanged(name, newOwner);
                    });
-  bus.connect(QString(), kPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s, {kPlayerInterface},
-              QString(), slot, SLOT(Take(QDBusMessage)));
+  bus.connect(QString(), kMprisPlayerPath, kPropertiesInterface, u"PropertiesChanged"_s,
+              {kMprisPlayerInterface}, QString(), slot, SLOT(Take(QDBusMessage)));
 }
 
 void SessionMprisBus::RequestPlayers() {

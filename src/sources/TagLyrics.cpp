@@ -1,17 +1,13 @@
 #include "sources/TagLyrics.h"
 
+#include "core/ProgramFolder.h"
 #include "sources/RegularFile.h"
 #include "store/LrcTimeline.h"
-
-#include <taglib/fileref.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/synchronizedlyricsframe.h>
-#include <taglib/tbytevectorstream.h>
-#include <taglib/tfilestream.h>
-#include <taglib/tpropertymap.h>
+#include "tags/TagTexts.h"
 
 #include <QFile>
+#include <QLibrary>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringList>
 #include <vector>
@@ -19,69 +15,60 @@
 namespace {
 using namespace Qt::Literals::StringLiterals;
 
-// A file opened read-only that TagLib knows by the music file's name, so that
-// it tells the type by the extension first, as it does for a path.
-class OpenMusicFile : public TagLib::FileStream {
-public:
-  OpenMusicFile(int fd, const QString& path) : FileStream(fd, true), name_(QFile::encodeName(path)) {}
-  TagLib::FileName name() const override { return name_.constData(); }
+Q_LOGGING_CATEGORY(lcTags, "cantavo.tags", QtInfoMsg)
 
-private:
-  QByteArray name_;
+struct TagReader {
+  ReadTagTextsOfFile ofFile = nullptr;
+  ReadTagTextsOfBytes ofBytes = nullptr;
 };
 
-// A tag's text, or nullopt when it is over the limit.
-std::optional<QString> Text(const TagLib::String& text) {
-  const std::string utf8 = text.to8Bit(true);
-  if (qsizetype(utf8.size()) > kLargestMusicLyricsBytes) return std::nullopt;
-  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-bool IsUnsyncedLyricsKey(const TagLib::String& key, int preference) {
-  switch (preference) {
-    case 0:  // USLT without a description, ©lyr, and the Vorbis and APE fields
-      return key == "LYRICS";
-    case 1:  // USLT with a description
-      return key.startsWith("LYRICS:");
-    default:
-      return key == "UNSYNCEDLYRICS";
+// Beside the program as built (and on Windows as installed), among the
+// libraries as installed, or for a test in the programs' folder beside its own.
+TagReader LoadTagReader() {
+  const QString folder = ProgramFolder();
+  const QString name = QLatin1StringView(kTagReaderModule);
+  // Never unloaded (a QLibrary going away leaves its library loaded).
+  static QLibrary library;
+  QStringList tried;
+  for (const QString& candidate :
+       {folder + u'/' + name, folder + QLatin1StringView("/" CANTAVO_TAGS_MODULE_FROM_BIN "/") + name,
+        folder + "/../bin/"_L1 + name}) {
+    library.setFileName(candidate);
+    if (library.load()) {
+      TagReader reader{reinterpret_cast<ReadTagTextsOfFile>(library.resolve(kReadTagTextsOfFileName)),
+                       reinterpret_cast<ReadTagTextsOfBytes>(library.resolve(kReadTagTextsOfBytesName))};
+      if (reader.ofFile && reader.ofBytes) return reader;
+    }
+    tried.append(library.errorString());
   }
+  qCWarning(lcTags).noquote()
+      << "The tag reader could not be loaded, so lyrics in music files' tags are not read:"
+      << tried.join("; "_L1);
+  return {};
 }
 
-QString UnsyncedText(const TagLib::PropertyMap& properties) {
-  for (int preference = 0; preference < 3; ++preference)
-    for (const auto& [key, values] : properties)
-      if (IsUnsyncedLyricsKey(key, preference))
-        for (const TagLib::String& value : values)
-          if (const std::optional<QString> text = Text(value); text && !text->trimmed().isEmpty())
-            return *text;
-  return {};
+const TagReader& Reader() {
+  static const TagReader reader = LoadTagReader();
+  return reader;
 }
 
 // A SYLT frame's texts as LRC lines. Some taggers give each line a time of its
 // own; others time every word or syllable and start a line with a line break.
-QString LrcOfSyncedText(const TagLib::ID3v2::SynchronizedLyricsFrame::SynchedTextList& entries) {
+QString LrcOfSyncedText(const std::vector<TimedTagText>& entries) {
   static const QRegularExpression kLineBreak(u"\r\n|\r|\n"_s);
   struct Line {
     qint64 ms = -1;  // of its first text; -1 while it has none
     QString text;
   };
-  std::vector<QString> texts;
   bool breaks = false;
-  for (const auto& entry : entries) {
-    std::optional<QString> text = Text(entry.text);
-    texts.push_back(text.value_or(QString()));
-    breaks = breaks || texts.back().contains(kLineBreak);
-  }
+  for (const TimedTagText& entry : entries) breaks = breaks || entry.text.contains(kLineBreak);
   std::vector<Line> lines;
-  std::size_t index = 0;
-  for (const auto& entry : entries) {
-    const QStringList pieces = breaks ? texts[index].split(kLineBreak) : QStringList{texts[index]};
-    ++index;
+  for (const TimedTagText& entry : entries) {
+    const QStringList pieces = breaks ? entry.text.split(kLineBreak) : QStringList{entry.text};
     for (qsizetype i = 0; i < pieces.size(); ++i) {
       if (lines.empty() || i > 0 || !breaks) lines.emplace_back();
       Line& line = lines.back();
-      if (line.ms < 0 && !pieces[i].trimmed().isEmpty()) line.ms = qint64(entry.time);
+      if (line.ms < 0 && !pieces[i].trimmed().isEmpty()) line.ms = entry.ms;
       line.text += pieces[i];
     }
   }
@@ -91,25 +78,11 @@ QString LrcOfSyncedText(const TagLib::ID3v2::SynchronizedLyricsFrame::SynchedTex
   return lrc.join(u'\n');
 }
 
-QString SyncedText(TagLib::File* file) {
-  auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file);
-  if (!mpeg || !mpeg->hasID3v2Tag()) return {};
-  for (TagLib::ID3v2::Frame* frame : mpeg->ID3v2Tag()->frameList("SYLT")) {
-    using Sylt = TagLib::ID3v2::SynchronizedLyricsFrame;
-    const auto* sylt = dynamic_cast<const Sylt*>(frame);
-    if (!sylt || sylt->type() != Sylt::Lyrics || sylt->timestampFormat() != Sylt::AbsoluteMilliseconds)
-      continue;
-    if (QString lrc = LrcOfSyncedText(sylt->synchedText()); !lrc.isEmpty()) return lrc;
-  }
-  return {};
-}
-
-std::optional<MusicLyrics> LyricsIn(TagLib::IOStream& stream, const QString& source) {
-  const TagLib::FileRef music(&stream, false);
-  if (music.isNull()) return std::nullopt;
-  std::optional<MusicLyrics> lyrics =
-      MusicLyricsOfText(MusicLyrics::Origin::Tags, UnsyncedText(music.file()->properties()), source);
-  const QString synced = SyncedText(music.file());
+std::optional<MusicLyrics> LyricsOf(const TagTexts& texts, const QString& source) {
+  std::optional<MusicLyrics> lyrics = MusicLyricsOfText(MusicLyrics::Origin::Tags, texts.unsynced, source);
+  QString synced;
+  for (const std::vector<TimedTagText>& frame : texts.synced)
+    if (!(synced = LrcOfSyncedText(frame)).isEmpty()) break;
   if (synced.isEmpty() || (lyrics && !lyrics->synced.isEmpty())) return lyrics;
   if (!lyrics) lyrics = MusicLyrics{MusicLyrics::Origin::Tags, {}, {}, source};
   lyrics->synced = synced;
@@ -119,15 +92,20 @@ std::optional<MusicLyrics> LyricsIn(TagLib::IOStream& stream, const QString& sou
 }  // namespace
 
 std::optional<MusicLyrics> ReadTagLyrics(const QString& path) {
+  const TagReader& reader = Reader();
+  if (!reader.ofFile) return std::nullopt;
   const int fd = OpenRegularFile(path);
   if (fd < 0) return std::nullopt;
-  OpenMusicFile stream(fd, path);  // closes the file
-  if (!stream.isOpen()) return std::nullopt;
-  return LyricsIn(stream, path);
+  TagTexts texts;
+  if (!reader.ofFile(fd, QFile::encodeName(path).constData(), kLargestMusicLyricsBytes, &texts))
+    return std::nullopt;
+  return LyricsOf(texts, path);
 }
 
 std::optional<MusicLyrics> TagLyricsInBytes(const QByteArray& bytes) {
-  TagLib::ByteVector data(bytes.constData(), unsigned(bytes.size()));
-  TagLib::ByteVectorStream stream(data);
-  return LyricsIn(stream, {});
+  const TagReader& reader = Reader();
+  TagTexts texts;
+  if (!reader.ofBytes || !reader.ofBytes(bytes.constData(), bytes.size(), kLargestMusicLyricsBytes, &texts))
+    return std::nullopt;
+  return LyricsOf(texts, {});
 }

@@ -25,10 +25,9 @@ public:
     calls.append(on ? QStringLiteral("topmost") : QStringLiteral("not topmost"));
     topmost = on;
   }
-  bool AddTrayIcon() override {
+  void AddTrayIcon() override {
     calls.append(QStringLiteral("tray"));
     trayIcon = trayAvailable;
-    return trayIcon;
   }
   bool TrayIconExists() const override { return trayIcon; }
   void RemoveTrayIcon() override {

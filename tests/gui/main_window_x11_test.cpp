@@ -102,8 +102,9 @@ TEST_F(MainWindowTest, LockOfACrashedCopyIsTakenOver) {
 }
 
 // What the window needs before its first paint is all it loads: the web's
-// client library waits for the first download, the single-copy socket needs
-// no network library, and the icon no image plugins.
+// client library waits for the first download, the tag reader for the first
+// music file read, the single-copy socket needs no network library, and the
+// icon no image plugins.
 TEST_F(MainWindowTest, TheWindowLoadsNoLibraryItDoesNotUseYet) {
   session.SkipFirstRun();
   std::unique_ptr<GuiSession::Program> program;
@@ -112,7 +113,7 @@ TEST_F(MainWindowTest, TheWindowLoadsNoLibraryItDoesNotUseYet) {
   QFile maps(u"/proc/%1/maps"_s.arg(program->Pid()));
   ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
   const QByteArray mapped = maps.readAll();
-  for (const char* library : {"libcurl", "libQt6Network", "/imageformats/"})
+  for (const char* library : {"libcurl", "cantavo-tags", "libtag", "libQt6Network", "/imageformats/"})
     EXPECT_FALSE(mapped.contains(library)) << library;
   CloseAndWait(*program, window);
 }
