@@ -111,6 +111,7 @@ TEST_F(SettingsStoreTest, AWriteIsOnDiskAtOnceAndSeenByEveryStore) {
   EXPECT_EQ(second.GetSetting(QStringLiteral("Player")), QStringLiteral("XMPlay"));
   EXPECT_TRUE(FileBytes(path).contains("Player=XMPlay"));
 }
+
 // A value the file holds already is left as it is: the file is not replaced,
 // and a hand-written spelling of it stays. A new key, even an empty one, is written.
 TEST_F(SettingsStoreTest, AValueTheFileHoldsIsNotWrittenAgain) {
